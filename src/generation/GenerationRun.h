@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CodePage.h"
+#include "ProjectRecord.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillomat {
+
+inline constexpr int kTemplatesPerKind = 50;
+inline constexpr std::string_view kTemplateFolderName = "Templates";
+
+inline constexpr std::string_view kProducedMessage = "The sales letters have been successfully produced!";
+inline constexpr std::string_view kFolderNotCreatedMessage = "Output directory could not be created!";
+inline constexpr std::string_view kNothingChosenMessage =
+    "No letters were produced: choose which templates to use on the Welcome page.";
+inline constexpr std::string_view kSameFolderMessage = "The output folder is the template folder. Choose another "
+                                                       "folder so that the templates are not overwritten.";
+
+enum class TemplateKind { Html, Text };
+
+struct TemplateEntry {
+    int number; // 1 to kTemplatesPerKind
+    TemplateKind kind;
+    std::string fileName() const; // "Template7.html", "Template7.txt"
+};
+
+// Which template kinds a run fills, as the three choice flags say: all HTML
+// templates first, then all TEXT ones; empty when no choice is set.
+std::vector<TemplateEntry> templateList(bool html, bool text);
+std::vector<TemplateEntry> templateList(const ProjectRecord& record);
+
+// The output folder named by the text of OutputDirectory: one double quote removed at
+// each end, a bare name placed under the program folder, a trailing separator added.
+std::filesystem::path resolveOutputFolder(std::string_view text, const std::filesystem::path& programFolder);
+
+// What the caller of a run shows while it goes on. The window disables itself and
+// shows the progress window on started(), repaints on progress(), and undoes it all on
+// finished(), which always follows started(), also when the run ends with an error.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void started(int templateCount) { (void)templateCount; }
+    virtual void progress(int percent) { (void)percent; }
+    virtual void finished() {}
+};
+
+struct RunSettings {
+    std::filesystem::path programFolder;                // where bare output folder names go
+    std::filesystem::path templateFolder;               // usually programFolder / "Templates"
+    std::optional<std::filesystem::path> outputFolder;  // taken as given instead of OutputDirectory
+    std::optional<std::vector<TemplateEntry>> templates; // instead of the record's choice
+};
+
+// Settings for the running program: the program folder and the Templates folder beside it.
+RunSettings defaultRunSettings();
+
+enum class RunOutcome {
+    Produced,         // every letter was written: kProducedMessage
+    FolderNotCreated, // kFolderNotCreatedMessage; nothing written
+    NothingChosen,    // no template kind chosen: kNothingChosenMessage; nothing written
+    SameFolder,       // the output folder is the template folder: kSameFolderMessage
+};
+
+struct RunResult {
+    RunOutcome outcome;
+    std::string message;               // the text to show the user
+    std::filesystem::path outputFolder; // resolved, absolute
+    int lettersWritten = 0;
+};
+
+// Fills every template of the list with the record's answers and writes one letter
+// per template. File errors end the run by throwing FileError whose text is the
+// message to show ("Cannot open file ...", "Cannot create file ...", "Stream write
+// error"); letters written before the failing one stay, and no letter is ever left
+// half-written.
+RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
+                        const CodePage& codePage);
+
+} // namespace quillomat

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CodePage.h"
+#include "ProjectRecord.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillomat {
+
+enum class PlaceholderForm {
+    Text, // "<activity>", for plain-text templates
+    Html, // "&lt;activity&gt;", for every other template
+};
+
+// One step of the substitution, in text form. A plain step replaces `opening`
+// (the whole placeholder, e.g. "<activity>" or "<practitioner>s") by the answer in
+// `answer`. A numbered step replaces opening + N + closing, e.g. "<bonus " 3 ">",
+// by item N of the list answer, for N = 1 up to the item count.
+struct SubstitutionStep {
+    std::string_view opening;
+    std::string_view closing; // empty for a plain step
+    Field answer;
+    bool numbered;
+};
+
+inline constexpr std::size_t kSubstitutionStepCount = 63;
+
+// The steps in the order they run; the order matters (see Substitution.cpp).
+const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps();
+
+// A text-form placeholder (or a part of one) written in `form`: "<" and ">" become
+// "&lt;" and "&gt;" in the HTML form.
+std::string inForm(std::string_view textForm, PlaceholderForm form);
+
+// Replaces every occurrence of `pattern`, found without regard to letter case by the
+// code page's rules, scanning from the start without overlap; the inserted text is
+// not scanned again. In a multi-byte code page a match never starts inside a character.
+std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
+                       const CodePage& codePage);
+
+// Runs every step on the template text and returns the letter text.
+std::string substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                       const CodePage& codePage);
+
+} // namespace quillomat

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CodePage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillomat {
+
+inline constexpr std::size_t kWrapLimit = 65;
+inline constexpr std::string_view kWrapBreak = "\r\n";
+inline constexpr std::string_view kWrapBreakChars = "\t -.";
+
+// Wraps one line (no CR, LF or NUL in it) so that its output lines stay near `limit`
+// bytes: CR LF goes after the break character chosen; nothing is removed. A
+// multi-byte character of the code page is never a break point.
+std::string wrapLine(std::string_view line, const CodePage& codePage, std::string_view breakText = kWrapBreak,
+                     std::string_view breakChars = kWrapBreakChars, std::size_t limit = kWrapLimit);
+
+} // namespace quillomat

@@ -1,0 +1,107 @@
+#include "ProjectRecord.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace quillomat {
+
+namespace {
+
+std::size_t flagIndex(Field field)
+{
+    assert(fieldInfo(field).kind == FieldKind::Flag);
+    return static_cast<std::size_t>(field) - static_cast<std::size_t>(Field::CheckBox1);
+}
+
+std::size_t textIndex(Field field)
+{
+    assert(fieldInfo(field).kind != FieldKind::Flag);
+    return static_cast<std::size_t>(field);
+}
+
+// Calls `emit` for every line break in `text` (CR LF, lone CR, lone LF) with its position and length.
+template <typename Emit>
+void forEachLineBreak(std::string_view text, Emit emit)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            const bool pair = i + 1 < text.size() && text[i + 1] == '\n';
+            emit(i, pair ? 2 : 1);
+            if (pair)
+                ++i;
+        } else if (text[i] == '\n') {
+            emit(i, 1);
+        }
+    }
+}
+
+std::string replaceLineBreaks(std::string_view text, std::string_view with)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t from = 0;
+    forEachLineBreak(text, [&](std::size_t at, std::size_t length) {
+        out.append(text.substr(from, at - from));
+        out.append(with);
+        from = at + length;
+    });
+    out.append(text.substr(from));
+    return out;
+}
+
+} // namespace
+
+std::string normaliseLineBreaks(std::string_view text) { return replaceLineBreaks(text, "\r\n"); }
+
+std::string joinToOneLine(std::string_view text) { return replaceLineBreaks(text, " "); }
+
+ProjectRecord::ProjectRecord() { reset(); }
+
+void ProjectRecord::reset()
+{
+    m_flags = {true, false, false};
+    for (std::string& text : m_texts)
+        text.clear();
+}
+
+bool ProjectRecord::flag(Field field) const { return m_flags[flagIndex(field)]; }
+
+void ProjectRecord::setFlag(Field field, bool on)
+{
+    const std::size_t index = flagIndex(field);
+    if (on)
+        m_flags = {false, false, false};
+    m_flags[index] = on;
+}
+
+const std::string& ProjectRecord::text(Field field) const { return m_texts[textIndex(field)]; }
+
+void ProjectRecord::setText(Field field, std::string_view value)
+{
+    std::string& text = m_texts[textIndex(field)];
+    if (fieldInfo(field).kind == FieldKind::List)
+        text = normaliseLineBreaks(value);
+    else
+        text = joinToOneLine(value);
+}
+
+std::vector<std::string_view> ProjectRecord::items(Field field) const
+{
+    assert(fieldInfo(field).kind == FieldKind::List);
+    const std::string_view text = m_texts[textIndex(field)];
+    std::vector<std::string_view> result;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find("\r\n", from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        result.push_back(text.substr(from, std::min(end - from, kMaxItemLength)));
+        from = end + 2;
+    }
+    // `from` lands exactly on the end after a final CR LF: that empty last line is no item.
+    return result;
+}
+
+std::size_t ProjectRecord::itemCount(Field field) const { return items(field).size(); }
+
+} // namespace quillomat

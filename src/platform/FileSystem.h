@@ -1,0 +1,47 @@
+#pragma once
+
+// The one layer that talks to the operating system. Everything above it uses the
+// standard library only; POSIX and Windows calls stay in FileSystem.cpp.
+
+#include "CodePage.h"
+#include "FileError.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillomat {
+
+// Reads a whole file as bytes. Throws FileError(CannotOpen) with the system's error
+// when the file is missing, is not a regular file, or cannot be opened or read.
+std::string readFile(const std::filesystem::path& path);
+
+// Where the bytes of a replacement go: the real one writes to the temporary file;
+// tests put one in its place that fails or stores short at a chosen byte.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Stores up to `size` bytes into the open file `fd`; returns how many were stored,
+    // or -1 with errno set.
+    virtual long long write(int fd, const char* data, std::size_t size);
+};
+
+// Replaces `target` with `bytes` so that it is always either the old file or the
+// complete new one: the bytes go to a temporary file in the target's folder, every
+// write is checked, the file is flushed to disk and closed, and only then renamed
+// over the target. A symlink is followed and its target replaced; an existing
+// target keeps its permissions. Throws FileError:
+//   NotWritable  - the existing target is read-only, immutable or not ours to write;
+//   CannotCreate - the folder is missing or no temporary file can be made in it;
+//   CannotWrite  - a write came up short, or the flush, close or rename failed.
+// On any failure the temporary file is removed and the target is left untouched.
+void replaceFile(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr);
+
+// The folder of the running executable, symlinks resolved, without a trailing separator.
+std::filesystem::path programFolder();
+
+// The code page of the user's locale (UTF-8 on current desktops).
+CodePage systemCodePage();
+
+} // namespace quillomat

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ProjectRecord.h"
+
+#include <filesystem>
+#include <string>
+
+namespace quillomat {
+
+inline constexpr std::string_view kProjectSection = "Project";
+
+// Fills `record` from the project file at `path`: every field takes the file's value
+// or its default. A missing file, or one that is no project file, gives the defaults.
+// An existing file that cannot be read throws FileError(CannotOpen) whose text is
+// "File access denied" or "I/O error N"; the record is then left unchanged.
+void loadProject(const std::filesystem::path& path, ProjectRecord& record);
+
+enum class SaveResult {
+    Written,     // the file was created or replaced
+    Unchanged,   // the file already held every value: it was not rewritten
+    NotWritable, // the file could not be written: show writeWarningText(path)
+};
+
+// Saves `record` into the project file at `path`, updating an existing file in place
+// (its other sections and entries stay) and rewriting it only when a value changed,
+// atomically. An existing file that cannot be read throws FileError(CannotOpen) as
+// loadProject does, and nothing is written.
+SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record);
+
+// The text of the "Warning" box for a project file that could not be written.
+std::string writeWarningText(const std::filesystem::path& path);
+
+} // namespace quillomat
