@@ -1,1 +1,397 @@
 #include "Substitution.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quillomat {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The order is part of the letters' meaning. The one-line bonus answers (steps 29, 30, 32
+// and 33) run before the numbered bonus steps, so items 1 and 2 of Bonuses and of
+// BonusesDescriptions find their placeholders already filled. "<activity2>" and
+// "<activity 2>" both take activity_2, and "<practitioner>s" swallows its "s" so that
+// "<practitioner>s" reads as the plural answer. The closing text after a number (">",
+// " description>", " consequence>") keeps item 1 from matching item 10 and up.
+constexpr std::array<SubstitutionStep, kSubstitutionStepCount> kSteps{{
+    {"<activity>", "", Field::Topic, false},
+    {"<experts>", "", Field::Experts, false},
+    {"<product>", "", Field::Product, false},
+    {"<name>", "", Field::Site, false},
+    {"<location>", "", Field::Location, false},
+    {"<practitioners>", "", Field::practitioners, false},
+    {"<practitioner>s", "", Field::practitioners, false},
+    {"<not one>", "", Field::not_one, false},
+    {"<not two>", "", Field::not_two, false},
+    {"<not three>", "", Field::not_three, false},
+    {"<benefit one>", "", Field::benefit_one, false},
+    {"<benefit two>", "", Field::benefit_two, false},
+    {"<benefit three>", "", Field::benefit_three, false},
+    {"<badadvice>", "", Field::badadvice, false},
+    {"<typicalact>", "", Field::typicalact, false},
+    {"<badlogic>", "", Field::badlogic, false},
+    {"<activity2>", "", Field::activity_2, false},
+    {"<activity 2>", "", Field::activity_2, false},
+    {"<activity3>", "", Field::activity_3, false},
+    {"<activity 3>", "", Field::activity_3, false},
+    {"<success>", "", Field::success, false},
+    {"<firstlesson>", "", Field::firstlesson, false},
+    {"<successful luck 1>", "", Field::successful_luck_1, false},
+    {"<successful luck 2>", "", Field::successful_luck_2, false},
+    {"<methods>", "", Field::methods, false},
+    {"<five amazing secrets>", "", Field::five_amazing_secrets, false},
+    {"<five more amazing secrets>", "", Field::five_more_amazing_secrets, false},
+    {"<webpage>", "", Field::webpage, false},
+    {"<bonus 1>", "", Field::bonus_1, false},
+    {"<bonus 2>", "", Field::bonus_2, false},
+    {"<bonus ", ">", Field::Bonuses, true},
+    {"<bonus 1 description>", "", Field::bonus_1_description, false},
+    {"<bonus 2 description>", "", Field::bonus_2_description, false},
+    {"<bonus ", " description>", Field::BonusesDescriptions, true},
+    {"<what I was doing>", "", Field::what_I_was_doing, false},
+    {"<tool>", "", Field::tool, false},
+    {"<testimony letter name>", "", Field::testimony_letter_name, false},
+    {"<testimony letter location>", "", Field::testimony_letter_location, false},
+    {"<guarantee>", "", Field::guarantee, false},
+    {"<guarantee 2>", "", Field::guarantee_2, false},
+    {"<lesson 2>", "", Field::lesson_2, false},
+    {"<first part lesson 2>", "", Field::first_part_lesson_2, false},
+    {"<first part lesson 2 explanation>", "", Field::first_part_letter_2_explanation, false},
+    {"<what average practitioners do wrong>", "", Field::what_average_practitioners_do_wrong, false},
+    {"<what's wrong>", "", Field::whats_wrong, false},
+    {"<why is it wrong>", "", Field::why_is_it_wrong, false},
+    {"<what happens>", "", Field::what_happens, false},
+    {"<question how to fix>", "", Field::question_how_to_fix, false},
+    {"<fundamental principle>", "", Field::fundamental_principle, false},
+    {"<lesson 2 practice>", "", Field::lesson_2_practice, false},
+    {"<timeframe>", "", Field::timeframe, false},
+    {"<number of bonuses>", "", Field::number_of_bonuses, false},
+    {"<badlogic part ", ">", Field::badlogic_parts, true},
+    {"<goodlogic>", "", Field::goodlogic, false},
+    {"<badlogic part ", " consequence>", Field::Consequences, true},
+    {"<correction ", ">", Field::Corrections, true},
+    {"<fact ", ">", Field::Facts, true},
+    {"<discovery ", ">", Field::Discoveries, true},
+    {"<testimonial quote ", ">", Field::Testimonials, true},
+    {"<testimonial name ", ">", Field::TestimonialAuthors, true},
+    {"<question 1>", "", Field::Question1, false},
+    {"<question 2>", "", Field::Question2, false},
+    {"<question 3>", "", Field::Question3, false},
+}};
+
+// A pattern prepared for matching without regard to case: upper-cased once, with the set
+// of bytes that can stand at its start (a letter's two cases, or more where the code page
+// maps several bytes to one upper-case form).
+class Pattern
+{
+public:
+    Pattern(std::string_view pattern, const CodePage& codePage) : m_codePage(codePage)
+    {
+        m_upper.reserve(pattern.size());
+        for (const char c : pattern)
+            m_upper.push_back(codePage.upper(c));
+        if (m_upper.empty())
+            return;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            if (codePage.upper(c) == m_upper.front()) {
+                m_starts[static_cast<unsigned char>(c)] = true;
+                if (m_startCount < m_startBytes.size())
+                    m_startBytes[m_startCount] = c;
+                ++m_startCount;
+            }
+        }
+    }
+
+    std::size_t size() const { return m_upper.size(); }
+    bool empty() const { return m_upper.empty(); }
+    const CodePage& codePage() const { return m_codePage; }
+
+    // Whether the pattern stands at `at`; the byte at `at` is taken to be a start byte.
+    bool matchesAt(std::string_view text, std::size_t at) const
+    {
+        if (text.size() - at < m_upper.size())
+            return false;
+        for (std::size_t i = 1; i < m_upper.size(); ++i) {
+            if (m_codePage.upper(text[at + i]) != m_upper[i])
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the pattern stands at `at`, its first byte included.
+    bool matchesFullyAt(std::string_view text, std::size_t at) const
+    {
+        if (m_upper.empty())
+            return true;
+        return at < text.size() && m_starts[static_cast<unsigned char>(text[at])] && matchesAt(text, at);
+    }
+
+private:
+    friend class Scanner;
+
+    const CodePage& m_codePage;
+    std::string m_upper;
+    std::array<bool, 256> m_starts{};
+    std::array<char, 2> m_startBytes{};
+    std::size_t m_startCount = 0;
+};
+
+// One pass over one text looking for a pattern, front to back. Start bytes are found with
+// memchr (one search per case of the first byte, each remembered until passed), so most of
+// the text is skipped at memory speed. In a multi-byte code page the character boundaries
+// are walked from the start of the text alongside: a candidate inside a character is no
+// occurrence, whatever the value of the byte there.
+class Scanner
+{
+public:
+    Scanner(const Pattern& pattern, std::string_view text) : m_pattern(pattern), m_text(text)
+    {
+        const CodePage& page = pattern.codePage();
+        m_multiByte = page.isMultiByte();
+        m_asciiIsSingle = true;
+        for (int b = 0; b < 0x80; ++b)
+            m_asciiIsSingle = m_asciiIsSingle && page.charLength(static_cast<unsigned char>(b)) == 1;
+    }
+
+    // The first occurrence that begins at or after `from`, or npos. Calls must come with
+    // `from` never decreasing.
+    std::size_t find(std::size_t from)
+    {
+        if (m_pattern.empty() || m_text.size() < m_pattern.size())
+            return npos;
+        const std::size_t lastStart = m_text.size() - m_pattern.size();
+        while (from <= lastStart) {
+            const std::size_t at = nextStartByte(from);
+            if (at > lastStart)
+                return npos;
+            if (m_multiByte && !isCharStart(at)) {
+                from = m_boundary;
+                continue;
+            }
+            if (m_pattern.matchesAt(m_text, at))
+                return at;
+            from = at + 1;
+        }
+        return npos;
+    }
+
+private:
+    std::size_t nextStartByte(std::size_t from)
+    {
+        const std::size_t count = m_pattern.m_startCount;
+        if (count == 1 || count == 2) {
+            std::size_t best = npos;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!m_known[i] || m_next[i] < from) {
+                    m_next[i] = memchrFrom(m_pattern.m_startBytes[i], from);
+                    m_known[i] = true;
+                }
+                best = std::min(best, m_next[i]);
+            }
+            return best;
+        }
+        for (std::size_t i = from; i < m_text.size(); ++i) {
+            if (m_pattern.m_starts[static_cast<unsigned char>(m_text[i])])
+                return i;
+        }
+        return m_text.size();
+    }
+
+    std::size_t memchrFrom(char c, std::size_t from) const
+    {
+        const void* hit = std::memchr(m_text.data() + from, c, m_text.size() - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data()) : m_text.size();
+    }
+
+    // Walks the character boundaries up to `at`; true when one falls exactly on it. Runs of
+    // eight ASCII bytes are skipped at once where the code page makes every ASCII byte a
+    // character of its own.
+    bool isCharStart(std::size_t at)
+    {
+        const CodePage& page = m_pattern.codePage();
+        const char* data = m_text.data();
+        while (m_boundary < at) {
+            if (m_asciiIsSingle && at - m_boundary >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + m_boundary, sizeof word);
+                if ((word & 0x8080808080808080ULL) == 0) {
+                    m_boundary += 8;
+                    continue;
+                }
+            }
+            m_boundary += page.charLength(static_cast<unsigned char>(data[m_boundary]));
+        }
+        return m_boundary == at;
+    }
+
+    const Pattern& m_pattern;
+    std::string_view m_text;
+    bool m_multiByte = false;
+    bool m_asciiIsSingle = true;
+    std::size_t m_boundary = 0;
+    std::array<std::size_t, 2> m_next{};
+    std::array<bool, 2> m_known{};
+};
+
+// Builds the replaced text into `out` in one pass. Returns false, leaving `out` alone,
+// when the pattern does not occur.
+bool replaceInto(std::string_view text, const Pattern& pattern, std::string_view replacement, std::string& out)
+{
+    Scanner scanner(pattern, text);
+    std::size_t at = scanner.find(0);
+    if (at == npos)
+        return false;
+    out.clear();
+    out.reserve(text.size() + (replacement.size() > pattern.size() ? replacement.size() - pattern.size() : 0));
+    std::size_t from = 0;
+    do {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + pattern.size();
+        at = scanner.find(from);
+    } while (at != npos);
+    out.append(text.substr(from));
+    return true;
+}
+
+std::size_t decimalDigits(std::size_t value)
+{
+    std::size_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// The smallest N with after < N <= limit such that opening N closing occurs in `text`
+// (starting on a character, compared as the replacement compares), or 0 if none does.
+std::size_t smallestNumberAfter(std::string_view text, const Pattern& opening, const Pattern& closing,
+                                std::size_t after, std::size_t limit)
+{
+    const CodePage& page = opening.codePage();
+    const std::size_t maxDigits = decimalDigits(limit);
+    std::size_t best = 0;
+    Scanner scanner(opening, text);
+    for (std::size_t at = scanner.find(0); at != npos; at = scanner.find(at + 1)) {
+        const std::size_t digitsAt = at + opening.size();
+        std::size_t value = 0;
+        // Every digit prefix is tried, not only the longest run: a closing text that began
+        // with a digit would otherwise hide a match.
+        for (std::size_t d = 0; d < maxDigits && digitsAt + d < text.size(); ++d) {
+            const char digit = page.upper(text[digitsAt + d]);
+            if (digit < '0' || digit > '9' || (d == 0 && digit == '0'))
+                break;
+            value = value * 10 + static_cast<std::size_t>(digit - '0');
+            if (value > limit)
+                break;
+            if (value > after && (best == 0 || value < best) && closing.matchesFullyAt(text, digitsAt + d + 1)) {
+                best = value;
+                if (best == after + 1)
+                    return best;
+            }
+        }
+    }
+    return best;
+}
+
+// Applying item N is a no-op when its placeholder does not occur, so rather than trying
+// every N up to the item count (thousands of passes for a long list) only the numbers that
+// the current text names are applied, smallest first. Each application can bring new
+// placeholders in (an item may hold one, or complete one across its edge), so the text is
+// searched again after it; numbers at or below the last one applied are never revisited,
+// exactly as with the plain run of N = 1, 2, ... in order.
+void applyNumbered(std::string& text, std::string_view opening, std::string_view closing,
+                   std::span<const std::string_view> items, const CodePage& codePage, std::string& scratch)
+{
+    if (items.empty())
+        return;
+    const Pattern openingPattern(opening, codePage);
+    const Pattern closingPattern(closing, codePage);
+    if (openingPattern.empty()) {
+        for (std::size_t n = 1; n <= items.size(); ++n) {
+            const Pattern pattern(std::to_string(n).append(closing), codePage);
+            if (replaceInto(text, pattern, items[n - 1], scratch))
+                text.swap(scratch);
+        }
+        return;
+    }
+    std::size_t applied = 0;
+    for (;;) {
+        const std::size_t n = smallestNumberAfter(text, openingPattern, closingPattern, applied, items.size());
+        if (n == 0)
+            return;
+        std::string placeholder(opening);
+        placeholder.append(std::to_string(n)).append(closing);
+        if (replaceInto(text, Pattern(placeholder, codePage), items[n - 1], scratch))
+            text.swap(scratch);
+        applied = n;
+    }
+}
+
+} // namespace
+
+const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps()
+{
+    return kSteps;
+}
+
+std::string inForm(std::string_view textForm, PlaceholderForm form)
+{
+    if (form == PlaceholderForm::Text)
+        return std::string(textForm);
+    std::string out;
+    out.reserve(textForm.size() + 6);
+    for (const char c : textForm) {
+        if (c == '<')
+            out.append("&lt;");
+        else if (c == '>')
+            out.append("&gt;");
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
+                       const CodePage& codePage)
+{
+    std::string out;
+    if (!replaceInto(text, Pattern(pattern, codePage), replacement, out))
+        out.assign(text);
+    return out;
+}
+
+std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,
+                            std::span<const std::string_view> items, const CodePage& codePage)
+{
+    std::string out(text);
+    std::string scratch;
+    applyNumbered(out, opening, closing, items, codePage, scratch);
+    return out;
+}
+
+std::string substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                       const CodePage& codePage)
+{
+    std::string current(text);
+    std::string scratch;
+    for (const SubstitutionStep& step : kSteps) {
+        if (step.numbered) {
+            const std::vector<std::string_view> items = record.items(step.answer);
+            applyNumbered(current, inForm(step.opening, form), inForm(step.closing, form), items, codePage, scratch);
+        } else if (replaceInto(current, Pattern(inForm(step.opening, form), codePage), record.text(step.answer),
+                               scratch)) {
+            current.swap(scratch);
+        }
+    }
+    return current;
+}
+
+} // namespace quillomat

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace quillomat {
 
-enum class PlaceholderForm {
+enum class PlaceholderForm
+{
     Text, // "<activity>", for plain-text templates
     Html, // "&lt;activity&gt;", for every other template
 };
@@ -19,7 +21,8 @@ enum class PlaceholderForm {
 // (the whole placeholder, e.g. "<activity>" or "<practitioner>s") by the answer in
 // `answer`. A numbered step replaces opening + N + closing, e.g. "<bonus " 3 ">",
 // by item N of the list answer, for N = 1 up to the item count.
-struct SubstitutionStep {
+struct SubstitutionStep
+{
     std::string_view opening;
     std::string_view closing; // empty for a plain step
     Field answer;
@@ -40,6 +43,12 @@ std::string inForm(std::string_view textForm, PlaceholderForm form);
 // not scanned again. In a multi-byte code page a match never starts inside a character.
 std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
                        const CodePage& codePage);
+
+// Runs one numbered step: for N = 1 up to items.size(), in increasing order and each on
+// the text the one before left, replaces every `opening` N `closing` (N in decimal without
+// leading zeros; opening and closing already in the template's form) by items[N - 1].
+std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,
+                            std::span<const std::string_view> items, const CodePage& codePage);
 
 // Runs every step on the template text and returns the letter text.
 std::string substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,

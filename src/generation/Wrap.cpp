@@ -1,1 +1,71 @@
 #include "Wrap.h"
+
+#include <array>
+
+namespace quillomat {
+
+std::string wrapLine(std::string_view line, const CodePage& codePage, std::string_view breakText,
+                     std::string_view breakChars, std::size_t limit)
+{
+    std::array<bool, 256> isBreak{};
+    for (const char c : breakChars)
+        isBreak[static_cast<unsigned char>(c)] = true;
+    auto breakAt = [&](std::size_t i) { return isBreak[static_cast<unsigned char>(line[i])]; };
+
+    // Indices count from 0; `last` is `none` until a break character has been seen.
+    const std::size_t n = line.size();
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t start = 0;
+    std::size_t last = none;
+    std::size_t p = 0;
+    std::size_t count = 0;
+
+    // The look-ahead after a break only asks whether anything but break characters follows
+    // p. Remember the last answer: [solidFrom, solid) holds break characters only, so a later
+    // question from inside that run is answered at once (p never moves back from one break to
+    // the next). Without this a long run of blanks would be stepped over again at every break
+    // and the routine would turn quadratic.
+    std::size_t solidFrom = none;
+    std::size_t solid = none;
+    auto firstSolidFrom = [&](std::size_t from) {
+        if (solidFrom != none && from >= solidFrom && from <= solid)
+            return solid;
+        std::size_t q = from;
+        while (q < n && breakAt(q))
+            ++q;
+        solidFrom = from;
+        solid = q;
+        return q;
+    };
+
+    std::string out;
+    out.reserve(n + n / (limit > 0 ? limit : 1) * breakText.size() + breakText.size());
+    while (p < n) {
+        const std::size_t length = codePage.charLength(static_cast<unsigned char>(line[p]));
+        if (length > 1) {
+            // A multi-byte character is never a break point, whatever its later bytes hold.
+            p += length - 1;
+            count += length - 1;
+        } else if (breakAt(p)) {
+            last = p;
+        }
+        ++p;
+        ++count;
+        if (count >= limit && last != none && last > start) {
+            out.append(line.substr(start, last + 1 - start));
+            if (firstSolidFrom(p) < n)
+                out.append(breakText);
+            // Resume right after the break character: what lay between it and p is examined
+            // again, and a break character there starts the next output line.
+            start = last + 1;
+            p = start;
+            last = start;
+            count = 0;
+        }
+    }
+    if (start < n)
+        out.append(line.substr(start));
+    return out;
+}
+
+} // namespace quillomat
