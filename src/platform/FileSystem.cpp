@@ -41,9 +41,11 @@ long long writeSome(int fd, const char* data, std::size_t size) { return _write(
 int syncFile(int fd) { return _commit(fd); }
 int closeFile(int fd) { return _close(fd); }
 bool isRegular(const Stat& st) { return (st.st_mode & _S_IFREG) != 0; }
+bool isFolder(const Stat& st) { return (st.st_mode & _S_IFDIR) != 0; }
 bool ownerMayWrite(const Stat& st) { return (st.st_mode & _S_IWRITE) != 0; }
 bool mayWrite(const fs::path& p) { return _waccess(p.c_str(), 2) == 0; }
 void copyMode(int, const Stat&) {}
+void syncFolder(const fs::path&) {}
 int renameOver(const fs::path& from, const fs::path& to)
 {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -54,18 +56,35 @@ int renameOver(const fs::path& from, const fs::path& to)
 #else
 using Stat = struct stat;
 int statFile(const fs::path& p, Stat* st) { return ::stat(p.c_str(), st); }
-int openRead(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); }
+// O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
+int openRead(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 int openNew(const fs::path& p, int mode) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }
 long long readSome(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
 long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
 int syncFile(int fd) { return ::fsync(fd); }
 int closeFile(int fd) { return ::close(fd); }
 bool isRegular(const Stat& st) { return S_ISREG(st.st_mode); }
+bool isFolder(const Stat& st) { return S_ISDIR(st.st_mode); }
 // Root may write anything; a file without its owner's write bit still counts as
 // read-only, as the read-only attribute does on Windows.
 bool ownerMayWrite(const Stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 bool mayWrite(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
-void copyMode(int fd, const Stat& st) { (void)::fchmod(fd, st.st_mode & 07777); }
+// The owner first (only root may give a file away; others keep their own), then the
+// mode, since a change of owner clears the set-user-ID bits.
+void copyMode(int fd, const Stat& st)
+{
+    (void)!::fchown(fd, st.st_uid, st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
+}
+// Makes the rename itself durable; a failure here no longer threatens either file.
+void syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
 int renameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()); }
 #endif
 
@@ -86,7 +105,11 @@ fs::path resolveTarget(const fs::path& target)
 fs::path temporaryName(const fs::path& target, unsigned attempt)
 {
     static std::mt19937 random{std::random_device{}()};
-    fs::path name = target;
+    // Cut so that the suffix never pushes a long file name over the system's name limit.
+    fs::path::string_type base = target.filename().native();
+    if (base.size() > 200)
+        base.resize(200);
+    fs::path name = target.parent_path() / fs::path(base);
     name += ".tmp" + std::to_string(random() % 1000000u) + "-" + std::to_string(attempt);
     return name;
 }
@@ -130,7 +153,8 @@ std::string readFile(const fs::path& path)
 #endif
         fail(FileError::Kind::CannotOpen, path, lastError());
     if (!isRegular(st))
-        fail(FileError::Kind::CannotOpen, path, std::make_error_code(std::errc::is_a_directory));
+        fail(FileError::Kind::CannotOpen, path,
+             std::make_error_code(isFolder(st) ? std::errc::is_a_directory : std::errc::no_such_device_or_address));
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -208,6 +232,7 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
                              code == std::errc::read_only_file_system;
         fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, requested, code);
     }
+    syncFolder(target.parent_path());
 }
 
 fs::path programFolder()

@@ -1,0 +1,184 @@
+#include "FileSystem.h"
+
+#include "FailingSink.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillomat;
+using namespace quillomat::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `action`, which must throw FileError, and returns "kind|what".
+template <typename Action> std::string fileErrorOf(Action action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        static const char* kinds[] = {"CannotOpen", "CannotCreate", "CannotWrite", "NotWritable"};
+        return std::string(kinds[static_cast<int>(error.kind())]) + "|" + error.what();
+    }
+    return "no error";
+}
+
+TEST(ReadFile, ReadsEveryByte)
+{
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += static_cast<char>(i * 7);
+    writeBytes(dir / "f", bytes);
+    EXPECT_EQ(readFile(dir / "f"), bytes);
+    writeBytes(dir / "empty", "");
+    EXPECT_EQ(readFile(dir / "empty"), "");
+}
+
+TEST(ReadFile, ReportsWhatIsInThePlaceOfTheFile)
+{
+    TempDir dir;
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("loop", dir / "loop");
+    const std::string d = dir.path().string();
+    EXPECT_EQ(fileErrorOf([&] { readFile(dir / "missing"); }),
+              "CannotOpen|" + d + "/missing: No such file or directory");
+    EXPECT_EQ(fileErrorOf([&] { readFile(dir / "folder"); }), "CannotOpen|" + d + "/folder: Is a directory");
+    EXPECT_EQ(fileErrorOf([&] { readFile(dir / "fifo"); }), "CannotOpen|" + d + "/fifo: No such device or address");
+    EXPECT_EQ(fileErrorOf([&] { readFile(dir / "loop"); }),
+              "CannotOpen|" + d + "/loop: Too many levels of symbolic links");
+}
+
+TEST(ReplaceFile, CreatesAndReplacesWithNothingLeftBeside)
+{
+    TempDir dir;
+    const fs::path path = dir / "f.txt";
+    replaceFile(path, "first");
+    EXPECT_EQ(readBytes(path), "first");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
+    replaceFile(path, std::string(100000, 'x'));
+    EXPECT_EQ(readBytes(path), std::string(100000, 'x'));
+    replaceFile(path, "");
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"f.txt"});
+}
+
+TEST(ReplaceFile, KeepsModeAndOwner)
+{
+    TempDir dir;
+    const fs::path path = dir / "f";
+    writeBytes(path, "old");
+    fs::permissions(path, fs::perms(0604));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), kNobodyId, kNobodyId), 0);
+    }
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    replaceFile(path, "new");
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(readBytes(path), "new");
+}
+
+TEST(ReplaceFile, FollowsSymlinksToTheRealFile)
+{
+    TempDir dir;
+    fs::create_directories(dir / "a" / "b");
+    writeBytes(dir / "a" / "b" / "real", "old");
+    fs::create_symlink("b/real", dir / "a" / "hop");
+    fs::create_symlink(dir / "a" / "hop", dir / "link");
+    replaceFile(dir / "link", "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "a" / "hop"));
+    EXPECT_EQ(readBytes(dir / "a" / "b" / "real"), "new");
+    EXPECT_EQ(listFolder(dir / "a" / "b"), std::vector<std::string>{"real"});
+}
+
+TEST(ReplaceFile, RefusesWhatItMayNotReplace)
+{
+    TempDir dir;
+    const std::string d = dir.path().string();
+    writeBytes(dir / "readonly", "old");
+    fs::permissions(dir / "readonly", fs::perms(0444));
+    fs::create_directory(dir / "folder");
+    EXPECT_EQ(fileErrorOf([&] { replaceFile(dir / "readonly", "new"); }),
+              "NotWritable|" + d + "/readonly: Permission denied");
+    EXPECT_EQ(fileErrorOf([&] { replaceFile(dir / "folder", "new"); }),
+              "NotWritable|" + d + "/folder: Permission denied");
+    EXPECT_EQ(fileErrorOf([&] { replaceFile(dir / "missing" / "f", "new"); }),
+              "CannotCreate|" + d + "/missing/f: No such file or directory");
+    EXPECT_EQ(readBytes(dir / "readonly"), "old");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"folder", "readonly"}));
+}
+
+TEST(ReplaceFile, ImmutableFileIsNotWritable)
+{
+    TempDir dir;
+    writeBytes(dir / "f", "old");
+    ImmutableGuard guard(dir / "f");
+    if (!guard.active())
+        QUILLOMAT_SKIP_OR_FAIL(guard.reason());
+    EXPECT_EQ(fileErrorOf([&] { replaceFile(dir / "f", "new"); }),
+              "NotWritable|" + (dir / "f").string() + ": Permission denied");
+    EXPECT_EQ(readBytes(dir / "f"), "old");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"f"});
+}
+
+TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
+{
+    TempDir dir;
+    const fs::path path = dir / "f";
+    writeBytes(path, "the old content");
+    const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (const int error : {EIO, 0}) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            FailingSink sink(k, error);
+            const std::string reason = error == EIO ? "Input/output error" : "No space left on device";
+            ASSERT_EQ(fileErrorOf([&] { replaceFile(path, bytes, &sink); }),
+                      "CannotWrite|" + path.string() + ": " + reason)
+                << k;
+            ASSERT_EQ(readBytes(path), "the old content") << k;
+            ASSERT_EQ(listFolder(dir.path()), std::vector<std::string>{"f"}) << k;
+        }
+    }
+    FailingSink sink(bytes.size(), EIO);
+    replaceFile(path, bytes, &sink);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST(ReplaceFile, FullDiskLeavesTheTarget)
+{
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    const IsolatedRun run = runWithTmpfs(disk, "size=64k", [&] {
+        writeBytes(disk / "f", "old");
+        std::string outcome = fileErrorOf([&] { replaceFile(disk / "f", std::string(128 * 1024, 'n')); });
+        for (const std::string& name : listFolder(disk))
+            outcome += "|" + name;
+        return outcome + "|" + readBytes(disk / "f");
+    });
+    if (run.status == IsolatedRun::Status::SetupFailed)
+        QUILLOMAT_SKIP_OR_FAIL(run.output);
+    ASSERT_EQ(run.status, IsolatedRun::Status::Ran) << run.output;
+    EXPECT_EQ(run.output, "CannotWrite|" + (disk / "f").string() + ": No space left on device|f|old");
+}
+
+TEST(ProgramFolder, IsTheFolderOfThisTest)
+{
+    EXPECT_EQ(programFolder(), fs::canonical("/proc/self/exe").parent_path());
+}
+
+} // namespace
