@@ -1,1 +1,216 @@
 #include "IniStore.h"
+
+#include "Ascii.h"
+#include "FileSystem.h"
+
+#include <climits>
+
+namespace quillomat {
+
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+
+// The key of an entry line: its text before the first "=".
+std::string_view keyOf(std::string_view entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+int digitValue(char c, int base)
+{
+    int value = 99;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+} // namespace
+
+bool parseIniInteger(std::string_view text, long long& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return false;
+    // The limit is the magnitude of INT_MIN, so "-2147483648" and "-$80000000" still fit.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = digitValue(text[i], base);
+        if (digit < 0)
+            return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit)
+            return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+IniStore IniStore::parse(std::string_view bytes)
+{
+    IniStore store;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone; // the section entries go to; kNone drops them
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view raw = bytes.substr(pos, end - pos);
+        pos = end + 1;
+
+        line.clear();
+        bool endOfText = false;
+        for (const char c : raw) {
+            if (c == '\r')
+                continue;
+            if (c == kEndOfFileMark) {
+                endOfText = line.empty();
+                break;
+            }
+            line += c;
+        }
+        if (endOfText)
+            break;
+        if (line.empty())
+            continue;
+
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            const std::string_view name = std::string_view(line).substr(1, line.size() - 2);
+            if (store.findSection(name)) {
+                current = kNone;
+            } else {
+                store.m_sections.push_back({std::string(name), {}});
+                current = store.m_sections.size() - 1;
+            }
+        } else if (current != kNone && line.find('=') != std::string::npos) {
+            store.m_sections[current].entries.push_back(line);
+        }
+    }
+    return store;
+}
+
+std::string IniStore::format() const
+{
+    std::string out;
+    for (const Section& section : m_sections) {
+        if (section.entries.empty())
+            continue;
+        out += '[';
+        out += section.name;
+        out += "]\r\n";
+        for (const std::string& entry : section.entries) {
+            out += entry;
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+const IniStore::Section* IniStore::findSection(std::string_view name) const
+{
+    for (const Section& section : m_sections) {
+        if (asciiEqualIgnoreCase(section.name, name))
+            return &section;
+    }
+    return nullptr;
+}
+
+IniStore::Section* IniStore::findSection(std::string_view name)
+{
+    return const_cast<Section*>(static_cast<const IniStore*>(this)->findSection(name));
+}
+
+std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view fallback) const
+{
+    if (const Section* found = findSection(section)) {
+        for (const std::string& entry : found->entries) {
+            if (asciiEqualIgnoreCase(keyOf(entry), key))
+                return entry.substr(entry.find('=') + 1);
+        }
+    }
+    return std::string(fallback);
+}
+
+bool IniStore::readBool(std::string_view section, std::string_view key, bool fallback) const
+{
+    long long value = 0;
+    if (!parseIniInteger(readString(section, key, ""), value))
+        return fallback;
+    return value != 0;
+}
+
+void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+
+    Section* target = findSection(section);
+    if (!target) {
+        m_sections.push_back({std::string(section), {}});
+        target = &m_sections.back();
+    }
+    for (std::string& entry : target->entries) {
+        if (asciiEqualIgnoreCase(keyOf(entry), key)) {
+            if (entry != line) {
+                entry = std::move(line);
+                m_changed = true;
+            }
+            return;
+        }
+    }
+    target->entries.push_back(std::move(line));
+    m_changed = true;
+}
+
+void IniStore::writeBool(std::string_view section, std::string_view key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+IniStore openIniFile(const std::filesystem::path& path)
+{
+    std::string bytes;
+    try {
+        bytes = readFile(path);
+    } catch (const FileError& error) {
+        const std::error_code code = error.code();
+        if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory)
+            return {};
+        throw FileError(FileError::Kind::CannotOpen, path, code, fileAccessErrorText(code));
+    }
+    return IniStore::parse(bytes);
+}
+
+bool closeIniFile(const std::filesystem::path& path, const IniStore& store, ByteSink* sink)
+{
+    if (!store.changed())
+        return false;
+    replaceFile(path, store.format(), sink);
+    return true;
+}
+
+} // namespace quillomat

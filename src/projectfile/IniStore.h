@@ -1,1 +1,75 @@
 #pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillomat {
+
+class ByteSink;
+
+// The sections and entry lines of an INI-style file, with the reading and writing
+// rules of project files. Section names and keys are matched without regard to the
+// letter case of A to Z and are never trimmed: "Topic =x" has the key "Topic ".
+// Lines are kept whole, however long.
+class IniStore
+{
+public:
+    // Reads bytes by the file's line rules: a line ends at LF (a CR before it or any
+    // other CR is dropped), character 26 at the start of a line ends the text and
+    // inside a line ends that line, empty lines and lines without "=" are dropped,
+    // as are entries before the first "[name]" header and every later section whose
+    // name was already met. The result counts as unchanged.
+    static IniStore parse(std::string_view bytes);
+
+    // Every section that holds an entry: "[name]", its entry lines, an empty line,
+    // each line ending in CR LF.
+    std::string format() const;
+
+    // The text after the first "=" of the section's first entry with this key, or
+    // `fallback` when the section or key is absent.
+    std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+    // The value as a 32-bit signed integer, non-zero meaning true: blanks, then an
+    // optional sign, then decimal digits or hexadecimal ones after "$", "x" or "0x".
+    // Anything else, an empty value, a number out of range or an absent key gives `fallback`.
+    bool readBool(std::string_view section, std::string_view key, bool fallback) const;
+
+    // Sets the entry "key=value": the first entry with the key is replaced when it
+    // differs in any byte (letter case included), else the entry is appended to the
+    // section, which is created after the last one when missing.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeBool(std::string_view section, std::string_view key, bool value);
+
+    // Whether a write added or changed an entry since parse().
+    bool changed() const { return m_changed; }
+
+private:
+    struct Section
+    {
+        std::string name; // spelled as first met
+        std::vector<std::string> entries;
+    };
+
+    const Section* findSection(std::string_view name) const;
+    Section* findSection(std::string_view name);
+
+    std::vector<Section> m_sections;
+    bool m_changed = false;
+};
+
+// Parses the value of readBool(); false when it is no 32-bit signed integer.
+bool parseIniInteger(std::string_view text, long long& value);
+
+// Open: the store of the file at `path`; an empty store when the file does not exist.
+// An existing file that cannot be read throws FileError(CannotOpen) whose text is
+// "File access denied" or "I/O error N".
+IniStore openIniFile(const std::filesystem::path& path);
+
+// Close: replaces the file atomically with the store's content when it changed.
+// Returns whether it wrote; throws FileError when the file could not be written
+// (it is then left as it was). `sink` is for tests (see replaceFile).
+bool closeIniFile(const std::filesystem::path& path, const IniStore& store, ByteSink* sink = nullptr);
+
+} // namespace quillomat

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "IniStore.h"
 #include "ProjectRecord.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillomat {
+
+class ByteSink;
 
 inline constexpr std::string_view kProjectSection = "Project";
 
@@ -15,7 +19,8 @@ inline constexpr std::string_view kProjectSection = "Project";
 // "File access denied" or "I/O error N"; the record is then left unchanged.
 void loadProject(const std::filesystem::path& path, ProjectRecord& record);
 
-enum class SaveResult {
+enum class SaveResult
+{
     Written,     // the file was created or replaced
     Unchanged,   // the file already held every value: it was not rewritten
     NotWritable, // the file could not be written: show writeWarningText(path)
@@ -27,7 +32,21 @@ enum class SaveResult {
 // loadProject does, and nothing is written.
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record);
 
+// The same, with the bytes going through `sink` (for tests; null for the real file) and,
+// when the result is NotWritable, the file error's text ("path: reason") in `failure`.
+SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
+                       std::string* failure = nullptr);
+
 // The text of the "Warning" box for a project file that could not be written.
 std::string writeWarningText(const std::filesystem::path& path);
+
+// The record as stored in, and as read from, the section "Project" of a store.
+void writeProject(IniStore& store, const ProjectRecord& record);
+ProjectRecord readProject(const IniStore& store);
+
+// A list answer as stored: every line break becomes the two characters "~~".
+std::string encodeListText(std::string_view text);
+// A stored list answer as text: each "~~", scanning from the left without overlap, becomes CR LF.
+std::string decodeListText(std::string_view stored);
 
 } // namespace quillomat

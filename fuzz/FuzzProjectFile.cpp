@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to the project file reader and checks, for every input:
+//  - reading never crashes, and what the store writes reads back to the same store;
+//  - a record built from the input, saved into the input taken as an existing file and
+//    loaded again, comes back as it was, apart from the two things the format cannot
+//    hold (character 26 ends a line; "~~" typed inside a list item reads as a line break);
+//  - saving the loaded record once more changes nothing.
+
+#include "IniStore.h"
+#include "ProjectFile.h"
+#include "ProjectRecord.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+using namespace quillomat;
+
+namespace {
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// Splits the input at NUL bytes: the first piece picks the choice, the others fill the
+// fields in record order.
+ProjectRecord recordFrom(std::string_view bytes)
+{
+    ProjectRecord record;
+    std::size_t from = 0;
+    auto next = [&]() {
+        const std::size_t end = std::min(bytes.find('\0', from), bytes.size());
+        const std::string_view piece = from < bytes.size() ? bytes.substr(from, end - from) : std::string_view();
+        from = end + 1;
+        return piece;
+    };
+    const std::string_view choice = next();
+    const int flag = choice.empty() ? 0 : static_cast<unsigned char>(choice.front()) % 4;
+    if (flag == 0)
+        record.setFlag(Field::CheckBox1, false);
+    else
+        record.setFlag(static_cast<Field>(flag - 1), true);
+    for (const FieldInfo& info : catalogue()) {
+        if (info.kind != FieldKind::Flag)
+            record.setText(info.field, next());
+    }
+    return record;
+}
+
+// The record as the format gives it back.
+ProjectRecord asStored(const ProjectRecord& record)
+{
+    ProjectRecord stored = record;
+    for (const FieldInfo& info : catalogue()) {
+        if (info.kind == FieldKind::Flag)
+            continue;
+        std::string text = record.text(info.field);
+        text = text.substr(0, text.find('\x1A'));
+        if (info.kind == FieldKind::List)
+            text = decodeListText(encodeListText(text));
+        stored.setText(info.field, text);
+    }
+    return stored;
+}
+
+void checkInteger(std::string_view text)
+{
+    long long value = 0;
+    const bool parsed = parseIniInteger(text, value);
+    if (parsed)
+        check(value >= INT32_MIN && value <= INT32_MAX, "integer in range");
+    // Plain decimal numbers must agree with the standard library.
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789-", 0) == std::string_view::npos &&
+                       text.find('-', 1) == std::string_view::npos;
+    if (plain) {
+        std::int32_t expected = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool whole = error == std::errc() && end == text.data() + text.size();
+        check(parsed == whole, "decimal accepted exactly when from_chars accepts it");
+        if (whole)
+            check(value == expected, "decimal value");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const IniStore store = IniStore::parse(bytes);
+    check(!store.changed(), "a parsed store is unchanged");
+    const ProjectRecord loaded = readProject(store);
+    const std::string formatted = store.format();
+    check(IniStore::parse(formatted).format() == formatted, "format reads back to itself");
+    checkInteger(bytes.substr(0, 40));
+
+    const ProjectRecord record = recordFrom(bytes);
+    IniStore existing = IniStore::parse(bytes);
+    writeProject(existing, record);
+    const std::string saved = existing.format();
+    const ProjectRecord reloaded = readProject(IniStore::parse(saved));
+    check(reloaded == asStored(record), "save then load gives the record back");
+
+    IniStore again = IniStore::parse(saved);
+    writeProject(again, reloaded);
+    check(!again.changed(), "saving the loaded record again changes nothing");
+
+    IniStore fresh;
+    writeProject(fresh, loaded);
+    check(readProject(IniStore::parse(fresh.format())) == loaded, "a loaded record saves and loads unchanged");
+    return 0;
+}

@@ -1,0 +1,282 @@
+#include "CliTestHelpers.h"
+#include "FileSystem.h"
+#include "ProjectFile.h"
+#include "TestSupport.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace quillomat;
+using namespace quillomat::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+ProjectRecord load(const fs::path& path)
+{
+    ProjectRecord record;
+    loadProject(path, record);
+    return record;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        result.push_back(text.substr(from, end - from));
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return result;
+}
+
+TEST(CliGet, PrintsEveryKeyInRecordOrder)
+{
+    TempDir dir;
+    ProjectRecord record;
+    record.setText(Field::activity_2, "a2");
+    record.setText(Field::Question3, "q3");
+    ASSERT_EQ(saveProject(dir / "p.prj", record), SaveResult::Written);
+    const CliRun run = cli({"get", (dir / "p.prj").string()});
+    EXPECT_EQ(run.exitCode, kExitOk);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 64u);
+    EXPECT_EQ(out[0], "CB1=1");
+    EXPECT_EQ(out[1], "CB2=0");
+    EXPECT_EQ(out[2], "CB3=0");
+    EXPECT_EQ(out[3], "OutputDirectory=");
+    EXPECT_EQ(out[19], "activity 2=a2");
+    EXPECT_EQ(out[32], "BonusDescriptions=");
+    EXPECT_EQ(out[63], "Question3=q3");
+}
+
+TEST(CliGet, PrintsNamedKeysInTheOrderGivenWithTheirStoredSpelling)
+{
+    TempDir dir;
+    ProjectRecord record;
+    record.setFlag(Field::CheckBox3, true);
+    record.setText(Field::Topic, "golf");
+    record.setText(Field::Facts, "back\\slash\r\n\r\nlast\r\n");
+    record.setText(Field::first_part_letter_2_explanation, "expl");
+    ASSERT_EQ(saveProject(dir / "p.prj", record), SaveResult::Written);
+    const CliRun run = cli(
+        {"get", (dir / "p.prj").string(), "topic", "FACTS", "cb3", "cb1", "first_part_lesson_2_explanation", "Topic"});
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "Topic=golf\n"
+                       "Facts=back\\\\slash\\n\\nlast\\n\n"
+                       "CB3=1\n"
+                       "CB1=0\n"
+                       "first_part_lesson_2_explanation=expl\n"
+                       "Topic=golf\n");
+}
+
+TEST(CliGet, ProblemsAreReportedWithTheRightExitCode)
+{
+    TempDir dir;
+    fs::create_directory(dir / "folder.prj");
+    ASSERT_EQ(saveProject(dir / "p.prj", ProjectRecord()), SaveResult::Written);
+    const std::string missing = (dir / "missing.prj").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string errStart;
+    };
+    for (const Case& c : {
+             Case{{"get"}, kExitUsage, "quillomat-cli: get: no PROJECT given\n\nUsage:"},
+             Case{{"get", (dir / "p.prj").string(), "Topic", "nope"},
+                  kExitUsage,
+                  "quillomat-cli: get: unknown key \"nope\"\n\nUsage:"},
+             Case{{"get", (dir / "p.prj").string(), "activity_2"},
+                  kExitUsage,
+                  "quillomat-cli: get: unknown key \"activity_2\"\n\nUsage:"},
+             Case{{"get", missing}, kExitFailure, "quillomat-cli: " + missing + ": no such project file\n"},
+             Case{{"get", (dir / "folder.prj").string()}, kExitFailure, "quillomat-cli: I/O error 21.\n"},
+         }) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
+        EXPECT_TRUE(run.err.starts_with(c.errStart)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(CliSet, CreatesAMissingProjectWithTheDefaultsAndTheValues)
+{
+    TempDir dir;
+    const fs::path path = dir / "new.prj";
+    const CliRun run = cli({"set", path.string(), "TOPIC=golf", "Facts=a\\nb\\\\n\\t\\", "CB2=1", "Site=x=y"});
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    ProjectRecord expected;
+    expected.setText(Field::Topic, "golf");
+    expected.setText(Field::Facts, "a\r\nb\\n\\t\\");
+    expected.setFlag(Field::CheckBox2, true);
+    expected.setText(Field::Site, "x=y");
+    EXPECT_EQ(load(path), expected);
+    const std::string bytes = readBytes(path);
+    EXPECT_NE(bytes.find("\r\nTopic=golf\r\n"), std::string::npos) << "stored under the catalogue's spelling";
+    EXPECT_NE(bytes.find("\r\nFacts=a~~b\\n\\t\\\r\n"), std::string::npos);
+}
+
+struct FlagCase
+{
+    std::vector<std::string> assignments;
+    std::array<bool, 3> flags;
+};
+
+TEST(CliSet, FlagsBehaveAsRadioButtons)
+{
+    TempDir dir;
+    for (const FlagCase& c :
+         {FlagCase{{"CB3=1"}, {false, false, true}}, FlagCase{{"CB1=0"}, {false, false, false}},
+          FlagCase{{"CB2=1", "CB2=0"}, {false, false, false}}, FlagCase{{"CB1=1", "CB3=1"}, {false, false, true}},
+          FlagCase{{"CB3=1", "CB1=1"}, {true, false, false}}, FlagCase{{"CB2=1", "CB3=0"}, {false, true, false}}}) {
+        const fs::path path = dir / "p.prj";
+        fs::remove(path);
+        std::vector<std::string> args = {"set", path.string()};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        ASSERT_EQ(cli(args).exitCode, kExitOk);
+        const ProjectRecord record = load(path);
+        EXPECT_EQ((std::array<bool, 3>{record.flag(Field::CheckBox1), record.flag(Field::CheckBox2),
+                                       record.flag(Field::CheckBox3)}),
+                  c.flags)
+            << c.assignments.front();
+    }
+}
+
+TEST(CliSet, UsageErrorsNameTheProblemAndChangeNothing)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    ASSERT_EQ(saveProject(path, ProjectRecord()), SaveResult::Written);
+    const std::string old = readBytes(path);
+    struct Case
+    {
+        std::vector<std::string> assignments;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{}, "set: no KEY=VALUE given"},
+             Case{{"Topic=ok", "Topic"}, "set: \"Topic\" has no \"=\" (KEY=VALUE expected)"},
+             Case{{"Topic=ok", "Nope=1"}, "set: unknown key \"Nope\""},
+             Case{{"=1"}, "set: unknown key \"\""},
+             Case{{"Topic=a\\nb"}, "set: Topic is a one-line answer and cannot hold a line break"},
+             Case{{"OutputDirectory=a\nb"}, "set: OutputDirectory is a one-line answer and cannot hold a line break"},
+             Case{{"Topic=a\rb"}, "set: Topic is a one-line answer and cannot hold a line break"},
+             Case{{"CB1=2"}, "set: CB1 takes 0 or 1, not \"2\""},
+             Case{{"cb2=yes"}, "set: CB2 takes 0 or 1, not \"yes\""},
+             Case{{"CB3="}, "set: CB3 takes 0 or 1, not \"\""},
+             Case{{"CB3= 1"}, "set: CB3 takes 0 or 1, not \" 1\""},
+         }) {
+        std::vector<std::string> args = {"set", path.string()};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, kExitUsage) << c.message;
+        EXPECT_TRUE(run.err.starts_with("quillomat-cli: " + c.message + "\n\nUsage:")) << run.err;
+        EXPECT_EQ(readBytes(path), old);
+    }
+    const CliRun run = cli({"set", (dir / "new.prj").string(), "Topic=x", "bad"});
+    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_FALSE(fs::exists(dir / "new.prj"));
+    EXPECT_EQ(cli({"set"}).exitCode, kExitUsage);
+}
+
+TEST(CliSet, SavesAsTheWindowDoes)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, "[Notes]\r\nn=1\r\n\r\n[Project]\r\nOwn=kept\r\nTopic=old\r\n");
+    ASSERT_EQ(cli({"set", path.string(), "Topic=golf"}).exitCode, kExitOk);
+    const std::string bytes = readBytes(path);
+    EXPECT_TRUE(bytes.starts_with("[Notes]\r\nn=1\r\n\r\n[Project]\r\nOwn=kept\r\nTopic=golf\r\nCB1=1\r\n")) << bytes;
+
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(path, past);
+    ASSERT_EQ(cli({"set", path.string(), "topic=golf", "CB1=1"}).exitCode, kExitOk);
+    EXPECT_EQ(fs::last_write_time(path), past) << "nothing changed, nothing written";
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST(CliSet, FileProblemsExitWithOne)
+{
+    TempDir dir;
+    fs::create_directory(dir / "folder.prj");
+    const CliRun unreadable = cli({"set", (dir / "folder.prj").string(), "Topic=x"});
+    EXPECT_EQ(unreadable.exitCode, kExitFailure);
+    EXPECT_EQ(unreadable.err, "quillomat-cli: I/O error 21.\n");
+    EXPECT_TRUE(fs::is_directory(dir / "folder.prj"));
+
+    const fs::path readOnly = dir / "read only.prj";
+    ASSERT_EQ(saveProject(readOnly, ProjectRecord()), SaveResult::Written);
+    const std::string old = readBytes(readOnly);
+    fs::permissions(readOnly, fs::perms(0444));
+    const CliRun notWritable = cli({"set", readOnly.string(), "Topic=x"});
+    EXPECT_EQ(notWritable.exitCode, kExitFailure);
+    EXPECT_EQ(notWritable.err,
+              printedWarning("READ ONLY.PRJ") + "quillomat-cli: " + readOnly.string() + ": Permission denied\n");
+    EXPECT_EQ(readBytes(readOnly), old);
+
+    const fs::path noFolder = dir / "missing" / "p.prj";
+    const CliRun missingFolder = cli({"set", noFolder.string(), "Topic=x"});
+    EXPECT_EQ(missingFolder.exitCode, kExitFailure);
+    EXPECT_TRUE(missingFolder.err.starts_with(printedWarning("P.PRJ"))) << missingFolder.err;
+}
+
+// Values that need every escape: backslashes (also before n and at the end), empty
+// list items, blanks, "=" and brackets.
+ProjectRecord awkwardRecord(bool noChoice)
+{
+    ProjectRecord record;
+    if (noChoice)
+        record.setFlag(Field::CheckBox1, false);
+    else
+        record.setFlag(Field::CheckBox2, true);
+    int n = 0;
+    for (const FieldInfo& info : catalogue()) {
+        const std::string tag = std::to_string(n++);
+        if (info.kind == FieldKind::List)
+            record.setText(info.field, " " + tag + "\\n \r\n\r\nx=\\\\y\r\n\\");
+        else if (info.kind != FieldKind::Flag)
+            record.setText(info.field, "[" + tag + "]=\\n\\ C:\\Letters\\ ");
+    }
+    return record;
+}
+
+TEST(CliGetSet, GetOutputFedToSetGivesTheSameRecord)
+{
+    for (const bool noChoice : {false, true}) {
+        TempDir dir;
+        const ProjectRecord record = awkwardRecord(noChoice);
+        ASSERT_EQ(saveProject(dir / "a.prj", record), SaveResult::Written);
+        const CliRun get = cli({"get", (dir / "a.prj").string()});
+        ASSERT_EQ(get.exitCode, kExitOk);
+        std::vector<std::string> args = {"set", (dir / "b.prj").string()};
+        for (const std::string& line : lines(get.out))
+            args.push_back(line);
+        ASSERT_EQ(args.size(), 66u);
+        const CliRun set = cli(args);
+        ASSERT_EQ(set.exitCode, kExitOk) << set.err;
+        EXPECT_EQ(load(dir / "b.prj"), record);
+        EXPECT_EQ(readBytes(dir / "b.prj"), readBytes(dir / "a.prj"));
+    }
+}
+
+TEST(Cli, HelpAndBadCommandLines)
+{
+    const CliRun help = cli({"--help"});
+    EXPECT_EQ(help.exitCode, kExitOk);
+    EXPECT_EQ(help.out, cliUsage());
+    EXPECT_NE(help.out.find("quillomat-cli get PROJECT [KEY...]"), std::string::npos);
+    EXPECT_NE(help.out.find("quillomat-cli set PROJECT KEY=VALUE..."), std::string::npos);
+    const CliRun none = cli({});
+    EXPECT_EQ(none.exitCode, kExitUsage);
+    EXPECT_EQ(none.err, "quillomat-cli: no command given\n\n" + cliUsage());
+    EXPECT_EQ(cli({"frobnicate"}).exitCode, kExitUsage);
+}
+
+} // namespace

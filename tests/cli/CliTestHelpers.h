@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Cli.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillomat::test {
+
+struct CliRun
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// Runs quillomat-cli in-process.
+inline CliRun cli(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = runCli(args, {out, err, false});
+    return {code, out.str(), err.str()};
+}
+
+// The "Warning" text as quillomat-cli prints it: its CR line breaks shown as line breaks.
+inline std::string printedWarning(const std::string& upperName)
+{
+    return "The program is unable to write to the " + upperName +
+           " file. \nPlease check to see whether this file is available. In order for \nthis software to work "
+           "properly, this file's attributes must \nbe set to Archive and it must not be used by any other "
+           "programs.\n";
+}
+
+} // namespace quillomat::test
