@@ -1,1 +1,209 @@
 #include "GenerationRun.h"
+
+#include "FileError.h"
+#include "FileSystem.h"
+#include "Substitution.h"
+#include "TextLines.h"
+#include "Wrap.h"
+
+#include <system_error>
+
+namespace quillomat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool hasDirectoryPart(std::string_view text)
+{
+#ifdef _WIN32
+    return text.find_first_of("\\:") != std::string_view::npos;
+#else
+    return text.find('/') != std::string_view::npos;
+#endif
+}
+
+fs::path withTrailingSeparator(fs::path folder)
+{
+    const auto& native = folder.native();
+    if (native.empty() || native.back() != fs::path::preferred_separator)
+        folder += fs::path::preferred_separator;
+    return folder;
+}
+
+fs::path absoluteFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    return withTrailingSeparator(ec ? folder : absolute);
+}
+
+bool isTextTemplate(const std::string& fileName)
+{
+    std::string extension = fs::path(fileName).extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension == ".txt";
+}
+
+// The letter for one template, from the template's bytes to the letter's bytes.
+std::string letterText(std::string_view templateBytes, bool text, const ProjectRecord& record, const CodePage& codePage)
+{
+    const std::string filled = substitute(joinLines(splitLines(templateBytes)),
+                                          text ? PlaceholderForm::Text : PlaceholderForm::Html, record, codePage);
+    std::vector<std::string> lines = splitLines(filled);
+    if (text) {
+        // The wrapped lines are joined with nothing after the last one and split again,
+        // so a letter whose filled text ends in empty lines loses one of them.
+        std::string wrapped;
+        wrapped.reserve(filled.size() + filled.size() / 32);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                wrapped += "\r\n";
+            wrapped += wrapLine(lines[i], codePage);
+        }
+        lines = splitLines(wrapped);
+    }
+    return joinLines(lines);
+}
+
+std::string readTemplate(const fs::path& path)
+{
+    try {
+        return readFile(path);
+    } catch (const FileError& error) {
+        throw FileError(error.kind(), path, error.code(),
+                        "Cannot open file \"" + path.string() + "\". " + systemErrorText(error.code()));
+    }
+}
+
+void writeLetter(const fs::path& path, std::string_view bytes)
+{
+    try {
+        replaceFile(path, bytes);
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::CannotWrite)
+            throw FileError(error.kind(), path, error.code(), "Stream write error");
+        throw FileError(error.kind(), path, error.code(),
+                        "Cannot create file \"" + path.string() + "\". " + systemErrorText(error.code()));
+    }
+}
+
+// Calls finished() for every started(), whichever way the run leaves.
+class StartedRun
+{
+public:
+    StartedRun(RunObserver& observer, int templateCount) : m_observer(observer) { observer.started(templateCount); }
+    StartedRun(const StartedRun&) = delete;
+    StartedRun& operator=(const StartedRun&) = delete;
+    ~StartedRun() { m_observer.finished(); }
+
+private:
+    RunObserver& m_observer;
+};
+
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+} // namespace
+
+std::string TemplateEntry::fileName() const
+{
+    return "Template" + std::to_string(number) + (kind == TemplateKind::Html ? ".html" : ".txt");
+}
+
+std::vector<TemplateEntry> templateList(bool html, bool text)
+{
+    std::vector<TemplateEntry> list;
+    list.reserve(2 * kTemplatesPerKind);
+    if (html) {
+        for (int n = 1; n <= kTemplatesPerKind; ++n)
+            list.push_back({n, TemplateKind::Html});
+    }
+    if (text) {
+        for (int n = 1; n <= kTemplatesPerKind; ++n)
+            list.push_back({n, TemplateKind::Text});
+    }
+    return list;
+}
+
+std::vector<TemplateEntry> templateList(const ProjectRecord& record)
+{
+    const bool all = record.flag(Field::CheckBox1);
+    return templateList(all || record.flag(Field::CheckBox2), all || record.flag(Field::CheckBox3));
+}
+
+fs::path resolveOutputFolder(std::string_view text, const fs::path& programFolder)
+{
+    if (!text.empty() && text.front() == '"')
+        text.remove_prefix(1);
+    if (!text.empty() && text.back() == '"')
+        text.remove_suffix(1);
+    if (!hasDirectoryPart(text))
+        return absoluteFolder(text.empty() ? programFolder : programFolder / fs::path(text));
+    return absoluteFolder(fs::path(text));
+}
+
+int progressPercent(int k, int total)
+{
+    if (total <= 0)
+        return 0;
+    return static_cast<int>((200LL * k + total) / (2LL * total));
+}
+
+RunSettings defaultRunSettings()
+{
+    const fs::path folder = programFolder();
+    return {folder, folder / std::string(kTemplateFolderName), std::nullopt, std::nullopt};
+}
+
+RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
+                        const CodePage& codePage)
+{
+    RunResult result{RunOutcome::Produced, std::string(kProducedMessage), {}, 0};
+    result.outputFolder = settings.outputFolder
+                              ? absoluteFolder(*settings.outputFolder)
+                              : resolveOutputFolder(record.text(Field::OutputDirectory), settings.programFolder);
+
+    std::error_code ignored;
+    fs::create_directories(result.outputFolder, ignored);
+    if (!fs::is_directory(result.outputFolder, ignored)) {
+        result.outcome = RunOutcome::FolderNotCreated;
+        result.message = kFolderNotCreatedMessage;
+        return result;
+    }
+
+    const std::vector<TemplateEntry> chosen = settings.templates ? std::vector<TemplateEntry>{} : templateList(record);
+    const std::vector<TemplateEntry>& templates = settings.templates ? *settings.templates : chosen;
+    if (templates.empty()) {
+        result.outcome = RunOutcome::NothingChosen;
+        result.message = kNothingChosenMessage;
+        return result;
+    }
+
+    const fs::path templateFolder = absoluteFolder(settings.templateFolder);
+    if (sameFolder(result.outputFolder, templateFolder)) {
+        result.outcome = RunOutcome::SameFolder;
+        result.message = kSameFolderMessage;
+        return result;
+    }
+
+    const int total = static_cast<int>(templates.size());
+    StartedRun run(observer, total);
+    for (int k = 1; k <= total; ++k) {
+        observer.progress(progressPercent(k, total));
+        const std::string name = templates[static_cast<std::size_t>(k - 1)].fileName();
+        const std::string bytes = readTemplate(templateFolder / name);
+        writeLetter(result.outputFolder / name, letterText(bytes, isTextTemplate(name), record, codePage));
+        ++result.lettersWritten;
+    }
+    return result;
+}
+
+} // namespace quillomat

@@ -21,9 +21,14 @@ inline constexpr std::string_view kNothingChosenMessage =
 inline constexpr std::string_view kSameFolderMessage = "The output folder is the template folder. Choose another "
                                                        "folder so that the templates are not overwritten.";
 
-enum class TemplateKind { Html, Text };
+enum class TemplateKind
+{
+    Html,
+    Text
+};
 
-struct TemplateEntry {
+struct TemplateEntry
+{
     int number; // 1 to kTemplatesPerKind
     TemplateKind kind;
     std::string fileName() const; // "Template7.html", "Template7.txt"
@@ -35,13 +40,23 @@ std::vector<TemplateEntry> templateList(bool html, bool text);
 std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 
 // The output folder named by the text of OutputDirectory: one double quote removed at
-// each end, a bare name placed under the program folder, a trailing separator added.
+// each end, a bare name (no "/" on POSIX; no backslash and no ":" on Windows) placed under the
+// program folder, so that an empty text names the program folder itself, any other
+// relative path made absolute against the current directory, and the platform's
+// separator added at the end.
 std::filesystem::path resolveOutputFolder(std::string_view text, const std::filesystem::path& programFolder);
+
+// The progress shown before template k (1 to total) is processed: 100 * k / total,
+// rounded to the nearest whole number.
+int progressPercent(int k, int total);
 
 // What the caller of a run shows while it goes on. The window disables itself and
 // shows the progress window on started(), repaints on progress(), and undoes it all on
 // finished(), which always follows started(), also when the run ends with an error.
-class RunObserver {
+// started() comes only once the folder exists and there is something to write; a run
+// that ends with FolderNotCreated, NothingChosen or SameFolder calls none of the three.
+class RunObserver
+{
 public:
     virtual ~RunObserver() = default;
     virtual void started(int templateCount) { (void)templateCount; }
@@ -49,26 +64,30 @@ public:
     virtual void finished() {}
 };
 
-struct RunSettings {
-    std::filesystem::path programFolder;                // where bare output folder names go
-    std::filesystem::path templateFolder;               // usually programFolder / "Templates"
-    std::optional<std::filesystem::path> outputFolder;  // taken as given instead of OutputDirectory
+struct RunSettings
+{
+    std::filesystem::path programFolder;                 // where bare output folder names go
+    std::filesystem::path templateFolder;                // usually programFolder / "Templates"
+    std::optional<std::filesystem::path> outputFolder;   // taken as given instead of OutputDirectory
+                                                         // (a relative path against the current directory)
     std::optional<std::vector<TemplateEntry>> templates; // instead of the record's choice
 };
 
 // Settings for the running program: the program folder and the Templates folder beside it.
 RunSettings defaultRunSettings();
 
-enum class RunOutcome {
+enum class RunOutcome
+{
     Produced,         // every letter was written: kProducedMessage
     FolderNotCreated, // kFolderNotCreatedMessage; nothing written
     NothingChosen,    // no template kind chosen: kNothingChosenMessage; nothing written
     SameFolder,       // the output folder is the template folder: kSameFolderMessage
 };
 
-struct RunResult {
+struct RunResult
+{
     RunOutcome outcome;
-    std::string message;               // the text to show the user
+    std::string message;                // the text to show the user
     std::filesystem::path outputFolder; // resolved, absolute
     int lettersWritten = 0;
 };

@@ -1,0 +1,712 @@
+#include "GenerationRun.h"
+
+#include "FileError.h"
+#include "FileSystem.h"
+#include "RunTestSupport.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quillomat::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces every "{KEY}" of `pattern` by its value.
+std::string expand(std::string pattern, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& [key, value] : values) {
+        const std::string token = "{" + key + "}";
+        for (std::size_t at = pattern.find(token); at != std::string::npos; at = pattern.find(token, at + value.size()))
+            pattern.replace(at, token.size(), value);
+    }
+    return pattern;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------
+// Output folder text to folder, without touching the disk.
+
+struct FolderCase
+{
+    const char* name;
+    std::string text;
+    std::string expected; // {PROG} is the program folder, {CWD} the current directory
+};
+
+void PrintTo(const FolderCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ResolveOutputFolderTest : public ::testing::TestWithParam<FolderCase>
+{
+};
+
+TEST_P(ResolveOutputFolderTest, GivesTheFolderWithATrailingSeparator)
+{
+    const fs::path program = "/opt/quillomat";
+    const std::string expected =
+        expand(GetParam().expected, {{"PROG", program.string()}, {"CWD", fs::current_path().string()}});
+    EXPECT_EQ(resolveOutputFolder(GetParam().text, program).string(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ResolveOutputFolderTest,
+    ::testing::Values(FolderCase{"Empty", "", "{PROG}/"}, FolderCase{"BareName", "Letters", "{PROG}/Letters/"},
+                      FolderCase{"QuotedBareName", "\"Letters\"", "{PROG}/Letters/"},
+                      FolderCase{"NameWithBlanks", "My Letters", "{PROG}/My Letters/"},
+                      FolderCase{"QuotedNameWithBlanks", "\"My Letters\"", "{PROG}/My Letters/"},
+                      FolderCase{"OnlyTwoQuotes", "\"\"", "{PROG}/"}, FolderCase{"OneQuote", "\"", "{PROG}/"},
+                      FolderCase{"QuoteAtStartOnly", "\"Letters", "{PROG}/Letters/"},
+                      FolderCase{"QuoteAtEndOnly", "Letters\"", "{PROG}/Letters/"},
+                      FolderCase{"OnlyOneQuoteRemovedAtEachEnd", "\"\"Letters\"\"", "{PROG}/\"Letters\"/"},
+                      FolderCase{"Absolute", "/srv/letters", "/srv/letters/"},
+                      FolderCase{"AbsoluteWithSeparator", "/srv/letters/", "/srv/letters/"},
+                      FolderCase{"QuotedAbsoluteWithBlanks", "\"/srv/my letters\"", "/srv/my letters/"},
+                      FolderCase{"RelativeWithSeparator", "out/letters", "{CWD}/out/letters/"},
+                      FolderCase{"RelativeToCurrentFolder", "./letters", "{CWD}/./letters/"},
+                      FolderCase{"BackslashIsNoSeparatorHere", "out\\letters", "{PROG}/out\\letters/"},
+                      FolderCase{"ColonIsNoSeparatorHere", "C:letters", "{PROG}/C:letters/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PercentCase
+{
+    int total;
+    int k;
+    int expected;
+};
+
+class ProgressPercentTest : public ::testing::TestWithParam<PercentCase>
+{
+};
+
+TEST_P(ProgressPercentTest, IsTheRoundedShareDoneWithThisTemplate)
+{
+    EXPECT_EQ(progressPercent(GetParam().k, GetParam().total), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressPercentTest,
+                         ::testing::Values(PercentCase{50, 1, 2}, PercentCase{50, 25, 50}, PercentCase{50, 50, 100},
+                                           PercentCase{100, 1, 1}, PercentCase{100, 100, 100}, PercentCase{3, 1, 33},
+                                           PercentCase{3, 2, 67}, PercentCase{3, 3, 100}, PercentCase{7, 1, 14},
+                                           PercentCase{7, 4, 57}, PercentCase{1, 1, 100}));
+
+TEST(DefaultRunSettings, PointAtTheProgramFolderAndItsTemplates)
+{
+    const RunSettings settings = defaultRunSettings();
+    EXPECT_EQ(settings.programFolder, fs::canonical(QUILLOMAT_BIN_DIR));
+    EXPECT_EQ(settings.templateFolder, fs::canonical(QUILLOMAT_BIN_DIR) / "Templates");
+    EXPECT_FALSE(settings.outputFolder.has_value());
+    EXPECT_FALSE(settings.templates.has_value());
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole runs in a temporary folder: the program folder is <tmp>/program, with its
+// Templates folder beside the letters it may receive.
+
+class GenerationRunTest : public ::testing::Test
+{
+protected:
+    GenerationRunTest()
+    {
+        record.setText(Field::Topic, kTopic);
+        settings.programFolder = dir / "program";
+        settings.templateFolder = dir / "program" / "Templates";
+        writeTemplateSet(settings.templateFolder);
+    }
+
+    void chooseOnly(Field flag) { record.setFlag(flag, true); }
+    void outputTo(const fs::path& folder) { record.setText(Field::OutputDirectory, folder.string()); }
+    RunResult run() { return runGeneration(record, settings, observer, CodePage::utf8()); }
+
+    // Runs and returns the text of the FileError that ended the run.
+    std::string runUntilError()
+    {
+        try {
+            run();
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "the run ended without a FileError";
+        return {};
+    }
+
+    fs::path templatePath(const std::string& name) const { return settings.templateFolder / name; }
+
+    std::vector<std::string> startedProgressFinished(int total, int last) const
+    {
+        std::vector<std::string> events = {"started " + std::to_string(total)};
+        for (int percent : evenPercents(total, last))
+            events.push_back("progress " + std::to_string(percent));
+        events.push_back("finished");
+        return events;
+    }
+
+    TempDir dir;
+    ProjectRecord record;
+    RunSettings settings;
+    RecordingObserver observer;
+};
+
+struct PlacementCase
+{
+    const char* name;
+    std::string text;   // {TMP} is the temporary folder
+    std::string folder; // where the letters go, under the temporary folder
+};
+
+void PrintTo(const PlacementCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OutputFolderPlacementTest : public GenerationRunTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(OutputFolderPlacementTest, WritesEveryLetterIntoTheResolvedFolder)
+{
+    record.setText(Field::OutputDirectory, expand(GetParam().text, {{"TMP", dir.path().string()}}));
+    const fs::path expected = dir / GetParam().folder;
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Produced);
+    EXPECT_EQ(result.message, "The sales letters have been successfully produced!");
+    EXPECT_EQ(result.lettersWritten, 100);
+    EXPECT_EQ(result.outputFolder.string(), expected.string() + "/");
+    ASSERT_TRUE(fs::is_directory(expected));
+    std::vector<std::string> expectedNames = fileNames(templateList(true, true));
+    if (expected == settings.programFolder)
+        expectedNames.push_back("Templates");
+    EXPECT_EQ(listFolder(expected), sorted(expectedNames));
+    for (const TemplateEntry& entry : templateList(true, true))
+        EXPECT_EQ(readBytes(expected / entry.fileName()), letterText(entry)) << entry.fileName();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OutputFolderPlacementTest,
+    ::testing::Values(PlacementCase{"EmptyTextIsTheProgramFolder", "", "program"},
+                      PlacementCase{"BareNameGoesUnderTheProgramFolder", "Letters", "program/Letters"},
+                      PlacementCase{"QuotedBareName", "\"Letters\"", "program/Letters"},
+                      PlacementCase{"BareNameWithBlanks", "My Letters", "program/My Letters"},
+                      PlacementCase{"QuotedBareNameWithBlanks", "\"My Letters\"", "program/My Letters"},
+                      PlacementCase{"MissingParentsAreCreated", "{TMP}/a/b/c", "a/b/c"},
+                      PlacementCase{"QuotedPathWithBlanks", "\"{TMP}/with blank/letters\"", "with blank/letters"},
+                      PlacementCase{"TrailingSeparator", "{TMP}/out/", "out"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BlockedFolderCase
+{
+    const char* name;
+    std::string text; // {TMP} is the temporary folder, where "taken" is a file
+};
+
+void PrintTo(const BlockedFolderCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OutputFolderBlockedTest : public GenerationRunTest, public ::testing::WithParamInterface<BlockedFolderCase>
+{
+};
+
+TEST_P(OutputFolderBlockedTest, SaysTheFolderCouldNotBeCreatedAndWritesNothing)
+{
+    writeBytes(dir / "taken", "not a folder");
+    writeBytes(settings.programFolder / "taken", "not a folder either");
+    record.setText(Field::OutputDirectory, expand(GetParam().text, {{"TMP", dir.path().string()}}));
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::FolderNotCreated);
+    EXPECT_EQ(result.message, "Output directory could not be created!");
+    EXPECT_EQ(result.lettersWritten, 0);
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(readBytes(dir / "taken"), "not a folder");
+    EXPECT_EQ(readBytes(settings.programFolder / "taken"), "not a folder either");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"program", "taken"}));
+    EXPECT_EQ(listFolder(settings.programFolder), (std::vector<std::string>{"Templates", "taken"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OutputFolderBlockedTest,
+                         ::testing::Values(BlockedFolderCase{"FileInItsPlace", "{TMP}/taken"},
+                                           BlockedFolderCase{"QuotedFileInItsPlace", "\"{TMP}/taken\""},
+                                           BlockedFolderCase{"FileInPlaceOfAParent", "{TMP}/taken/letters"},
+                                           BlockedFolderCase{"BareNameOfAFile", "taken"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Kinds and progress.
+
+struct KindCase
+{
+    const char* name;
+    Field flag;
+    bool html;
+    bool text;
+};
+
+void PrintTo(const KindCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class TemplateKindTest : public GenerationRunTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P(TemplateKindTest, FillsTheChosenTemplatesWithProgressBeforeEach)
+{
+    chooseOnly(GetParam().flag);
+    outputTo(dir / "out");
+    const std::vector<TemplateEntry> expected = templateList(GetParam().html, GetParam().text);
+    const int total = static_cast<int>(expected.size());
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Produced);
+    EXPECT_EQ(result.lettersWritten, total);
+    EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(expected)));
+    for (const TemplateEntry& entry : expected)
+        EXPECT_EQ(readBytes(dir / "out" / entry.fileName()), letterText(entry)) << entry.fileName();
+    EXPECT_EQ(observer.percents, evenPercents(total, total));
+    EXPECT_EQ(observer.events, startedProgressFinished(total, total));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, TemplateKindTest,
+                         ::testing::Values(KindCase{"CheckBox1", Field::CheckBox1, true, true},
+                                           KindCase{"CheckBox2", Field::CheckBox2, true, false},
+                                           KindCase{"CheckBox3", Field::CheckBox3, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateList, HoldsTheHtmlTemplatesFirstThenTheTextOnes)
+{
+    const std::vector<TemplateEntry> all = templateList(true, true);
+    ASSERT_EQ(all.size(), 100u);
+    EXPECT_EQ(all.front().fileName(), "Template1.html");
+    EXPECT_EQ(all[49].fileName(), "Template50.html");
+    EXPECT_EQ(all[50].fileName(), "Template1.txt");
+    EXPECT_EQ(all.back().fileName(), "Template50.txt");
+    EXPECT_TRUE(templateList(false, false).empty());
+
+    ProjectRecord record;
+    record.setFlag(Field::CheckBox3, true);
+    EXPECT_EQ(fileNames(templateList(record)), fileNames(templateList(false, true)));
+    record.setFlag(Field::CheckBox3, false);
+    EXPECT_TRUE(templateList(record).empty());
+}
+
+TEST_F(GenerationRunTest, ReadsTheHtmlTemplatesBeforeTheTextOnes)
+{
+    outputTo(dir / "out");
+    fs::remove(templatePath("Template1.txt"));
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message,
+              "Cannot open file \"" + templatePath("Template1.txt").string() + "\". No such file or directory");
+    EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(true, false))));
+    EXPECT_EQ(observer.events, startedProgressFinished(100, 51));
+}
+
+TEST_F(GenerationRunTest, NoChoiceWritesNothingAndIsNoSuccess)
+{
+    record.setFlag(Field::CheckBox1, false);
+    outputTo(dir / "out");
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::NothingChosen);
+    EXPECT_EQ(result.message, "No letters were produced: choose which templates to use on the Welcome page.");
+    EXPECT_EQ(result.lettersWritten, 0);
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_TRUE(listFolder(dir / "out").empty());
+}
+
+TEST_F(GenerationRunTest, GivenTemplatesAndFolderReplaceTheRecordsChoiceAndFolder)
+{
+    record.setFlag(Field::CheckBox2, true);
+    outputTo(dir / "not used");
+    settings.templates = templateList(false, true);
+    settings.outputFolder = dir / "given";
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Produced);
+    EXPECT_EQ(result.outputFolder.string(), (dir / "given").string() + "/");
+    EXPECT_EQ(listFolder(dir / "given"), sorted(fileNames(templateList(false, true))));
+    EXPECT_FALSE(fs::exists(dir / "not used"));
+}
+
+TEST_F(GenerationRunTest, ReplacesAnOlderLetter)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "Template4.txt", "an older, much longer letter\r\n\r\n\r\n");
+    fs::permissions(dir / "out" / "Template4.txt", fs::perms::owner_read | fs::perms::owner_write);
+
+    run();
+
+    EXPECT_EQ(readBytes(dir / "out" / "Template4.txt"), letterText({4, TemplateKind::Text}));
+    EXPECT_EQ(fs::status(dir / "out" / "Template4.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
+}
+
+// ---------------------------------------------------------------------------------------
+// Line handling: one template in, one letter out.
+
+struct LineCase
+{
+    const char* name;
+    TemplateKind kind;
+    std::string templateBytes;
+    std::string letterBytes;
+};
+
+void PrintTo(const LineCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class LineHandlingTest : public GenerationRunTest, public ::testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(LineHandlingTest, GivesTheLetterBytes)
+{
+    const TemplateEntry entry{1, GetParam().kind};
+    writeBytes(templatePath(entry.fileName()), GetParam().templateBytes);
+    settings.templates = std::vector<TemplateEntry>{entry};
+    outputTo(dir / "out");
+
+    run();
+
+    EXPECT_EQ(readBytes(dir / "out" / entry.fileName()), GetParam().letterBytes);
+}
+
+std::string words(int count, std::string_view word)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += (i ? " " : "") + std::string(word);
+    return line;
+}
+
+// Sixteen words of four letters: 79 characters. Wrapped, the first line holds thirteen
+// words each with its blank (65 characters), the second the last three.
+const std::string kLongLine = words(16, "abcd");
+const std::string kWrappedLongLine = words(13, "abcd") + " \r\n" + words(3, "abcd") + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, LineHandlingTest,
+    ::testing::Values(
+        LineCase{"LoneLfBecomesCrLf", TemplateKind::Html, "a\nb\n", "a\r\nb\r\n"},
+        LineCase{"LoneCrBecomesCrLf", TemplateKind::Text, "a\rb\r", "a\r\nb\r\n"},
+        LineCase{"LfCrIsTwoBreaks", TemplateKind::Html, "a\n\rb", "a\r\n\r\nb\r\n"},
+        LineCase{"MissingFinalBreakIsAdded", TemplateKind::Html, "a\r\nb", "a\r\nb\r\n"},
+        LineCase{"MissingFinalBreakIsAddedToText", TemplateKind::Text, "a\r\nb", "a\r\nb\r\n"},
+        LineCase{"NulEndsTheText", TemplateKind::Html, std::string("ab\0cd\r\nef\r\n", 11), "ab\r\n"},
+        LineCase{"NulEndsTheTextTemplate", TemplateKind::Text, std::string("x\r\nab\0cd", 8), "x\r\nab\r\n"},
+        LineCase{"EmptyTemplate", TemplateKind::Html, "", ""},
+        LineCase{"EmptyTextTemplate", TemplateKind::Text, "", ""},
+        LineCase{"HtmlKeepsTrailingEmptyLines", TemplateKind::Html, "a\r\n\r\n\r\n", "a\r\n\r\n\r\n"},
+        LineCase{"TextDropsOneTrailingEmptyLine", TemplateKind::Text, "a\r\n\r\n\r\n", "a\r\n\r\n"},
+        LineCase{"HtmlOneEmptyLine", TemplateKind::Html, "\r\n", "\r\n"},
+        LineCase{"TextOneEmptyLineGivesEmptyLetter", TemplateKind::Text, "\r\n", ""},
+        LineCase{"TextLastLineEmptiedByAnAnswerIsDropped", TemplateKind::Text, "a\r\n<location>\r\n", "a\r\n"},
+        LineCase{"HtmlLastLineEmptiedByAnAnswerStays", TemplateKind::Html, "a\r\n&lt;location&gt;\r\n", "a\r\n\r\n"},
+        LineCase{"LongTextLineIsWrapped", TemplateKind::Text, kLongLine + "\r\n", kWrappedLongLine},
+        LineCase{"LongHtmlLineIsUnchanged", TemplateKind::Html, kLongLine + "\r\n", kLongLine + "\r\n"},
+        LineCase{"LongLineFromAnAnswerIsWrapped", TemplateKind::Text,
+                 words(11, "abcd") + " <activity> " + words(4, "abcd"),
+                 words(11, "abcd") + " golf " + words(1, "abcd") + " \r\n" + words(3, "abcd") + "\r\n"},
+        LineCase{"HtmlUsesTheHtmlForm", TemplateKind::Html, "&lt;activity&gt; <activity>\r\n", "golf <activity>\r\n"},
+        LineCase{"TextUsesTheTextForm", TemplateKind::Text, "&lt;activity&gt; <activity>\r\n",
+                 "&lt;activity&gt; golf\r\n"},
+        LineCase{"OtherBytesPassUnchanged", TemplateKind::Html, "\t caf\xc3\xa9 \x7f\xff \r\n",
+                 "\t caf\xc3\xa9 \x7f\xff \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Failures.
+
+TEST_F(GenerationRunTest, MissingTemplateStopsTheRunAndKeepsTheLettersBefore)
+{
+    chooseOnly(Field::CheckBox2);
+    outputTo(dir / "out");
+    fs::remove(templatePath("Template7.html"));
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "Template7.html", "older letter 7\r\n");
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message,
+              "Cannot open file \"" + templatePath("Template7.html").string() + "\". No such file or directory");
+    EXPECT_EQ(withFullStop(message), message + ".");
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 7; ++n)
+        expected.push_back("Template" + std::to_string(n) + ".html");
+    EXPECT_EQ(listFolder(dir / "out"), sorted(expected));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(readBytes(dir / "out" / expected[n - 1]), letterText({n, TemplateKind::Html}));
+    EXPECT_EQ(readBytes(dir / "out" / "Template7.html"), "older letter 7\r\n");
+    EXPECT_EQ(observer.events, startedProgressFinished(50, 7));
+}
+
+struct UnreadableCase
+{
+    const char* name;
+    std::function<void(const fs::path&)> spoil; // makes the template at this path unreadable
+    std::string reason;
+};
+
+void PrintTo(const UnreadableCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class UnreadableTemplateTest : public GenerationRunTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableTemplateTest, StopsWithCannotOpenAndTheSystemsReason)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    const fs::path spoilt = templatePath("Template3.txt");
+    fs::remove(spoilt);
+    GetParam().spoil(spoilt);
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message, "Cannot open file \"" + spoilt.string() + "\". " + GetParam().reason);
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt"}));
+    EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
+    EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnreadableTemplateTest,
+    ::testing::Values(
+        UnreadableCase{"FolderInItsPlace", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        UnreadableCase{"DanglingLink", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); },
+                       "No such file or directory"},
+        UnreadableCase{"LinkLoop", [](const fs::path& p) { fs::create_symlink(p, p); },
+                       "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsWithCannotCreate)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out" / "Template3.txt");
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied");
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Template3.txt"));
+    EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
+}
+
+TEST_F(GenerationRunTest, ImmutableOutputFolderStopsAtTheFirstLetter)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out");
+    ImmutableGuard guard(dir / "out");
+    if (!guard.active())
+        QUILLOMAT_SKIP_OR_FAIL(guard.reason());
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message,
+              "Cannot create file \"" + (dir / "out" / "Template1.txt").string() + "\". Operation not permitted");
+    EXPECT_TRUE(listFolder(dir / "out").empty());
+    EXPECT_EQ(observer.events, startedProgressFinished(50, 1));
+}
+
+TEST_F(GenerationRunTest, ImmutableOlderLetterStaysIntact)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "Template3.txt", "older letter 3\r\n");
+    ImmutableGuard guard(dir / "out" / "Template3.txt");
+    if (!guard.active())
+        QUILLOMAT_SKIP_OR_FAIL(guard.reason());
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied");
+    EXPECT_EQ(readBytes(dir / "out" / "Template3.txt"), "older letter 3\r\n");
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
+    EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
+}
+
+// A disk with room for exactly two of the large letters: the third fails part-way.
+TEST_F(GenerationRunTest, FullDiskStopsWithStreamWriteErrorAndKeepsTheOlderLetter)
+{
+    // 196608 bytes = 3 x 64 KiB: the letters fill whole pages on any page size up to 64 KiB.
+    constexpr std::uintmax_t kLetterSize = 196608;
+    std::string big;
+    while (big.size() < kLetterSize)
+        big += std::string(62, 'x') + "\r\n";
+    for (int n = 1; n <= 50; ++n)
+        writeBytes(templatePath("Template" + std::to_string(n) + ".html"), big);
+    chooseOnly(Field::CheckBox2);
+    const fs::path disk = dir / "disk";
+    const fs::path out = disk / "out";
+    outputTo(out);
+
+    const IsolatedRun isolated = runWithTmpfs(disk, "size=2m", [&]() -> std::string {
+        fs::create_directories(out);
+        writeBytes(out / "Template3.html", "older letter 3\r\n");
+        // Leave room for two letters and half of a third.
+        const std::uintmax_t keep = 2 * kLetterSize + kLetterSize / 2;
+        const std::uintmax_t available = fs::space(disk).available;
+        if (available < keep)
+            return "the disk is too small: " + std::to_string(available);
+        writeBytes(disk / "filler", std::string(available - keep, 'f'));
+
+        std::string report;
+        try {
+            run();
+            report = "no error";
+        } catch (const FileError& error) {
+            report = error.what();
+        }
+        for (const std::string& name : listFolder(out))
+            report += "|" + name;
+        report += readBytes(out / "Template1.html") == big ? "|1 complete" : "|1 wrong";
+        report += readBytes(out / "Template2.html") == big ? "|2 complete" : "|2 wrong";
+        report += "|3 holds " + readBytes(out / "Template3.html");
+        report += "|" + observer.events.back();
+        return report;
+    });
+
+    if (isolated.status == IsolatedRun::Status::SetupFailed)
+        QUILLOMAT_SKIP_OR_FAIL(isolated.output);
+    ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
+    EXPECT_EQ(isolated.output, "Stream write error|Template1.html|Template2.html|Template3.html|1 complete|2 complete"
+                               "|3 holds older letter 3\r\n|finished");
+}
+
+// A disk with room for the bytes but for only two more files: the temporary file of the
+// third letter cannot be made.
+TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
+{
+    chooseOnly(Field::CheckBox3);
+    const fs::path disk = dir / "disk";
+    outputTo(disk);
+
+    const IsolatedRun isolated = runWithTmpfs(disk, "size=1m,nr_inodes=64", [&]() -> std::string {
+        fs::create_directories(disk / "fill");
+        int made = 0;
+        for (;; ++made) {
+            try {
+                writeBytes(disk / "fill" / std::to_string(made), "");
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+        fs::remove(disk / "fill" / std::to_string(made - 1));
+        fs::remove(disk / "fill" / std::to_string(made - 2));
+
+        std::string report;
+        try {
+            run();
+            report = "no error";
+        } catch (const FileError& error) {
+            report = error.what();
+        }
+        for (const std::string& name : listFolder(disk))
+            report += "|" + name;
+        return report;
+    });
+
+    if (isolated.status == IsolatedRun::Status::SetupFailed)
+        QUILLOMAT_SKIP_OR_FAIL(isolated.output);
+    ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
+    EXPECT_EQ(isolated.output, "Cannot create file \"" + (disk / "Template3.txt").string() +
+                                   "\". No space left on device|Template1.txt|Template2.txt|fill");
+}
+
+// ---------------------------------------------------------------------------------------
+// The output folder that is the template folder, however it is written.
+
+struct SameFolderCase
+{
+    const char* name;
+    std::string text; // {PROG} is the program folder, {TMP} the temporary folder
+};
+
+void PrintTo(const SameFolderCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SameFolderTest : public GenerationRunTest, public ::testing::WithParamInterface<SameFolderCase>
+{
+};
+
+TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
+{
+    fs::create_directory_symlink(settings.templateFolder, dir / "link");
+    record.setText(Field::OutputDirectory,
+                   expand(GetParam().text, {{"PROG", settings.programFolder.string()}, {"TMP", dir.path().string()}}));
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::SameFolder);
+    EXPECT_EQ(result.message, "The output folder is the template folder. Choose another folder so that the "
+                              "templates are not overwritten.");
+    EXPECT_EQ(result.lettersWritten, 0);
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(listFolder(settings.templateFolder), sorted(fileNames(templateList(true, true))));
+    for (const TemplateEntry& entry : templateList(true, true))
+        EXPECT_EQ(readBytes(templatePath(entry.fileName())), templateText(entry)) << entry.fileName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest,
+                         ::testing::Values(SameFolderCase{"BareName", "Templates"},
+                                           SameFolderCase{"QuotedBareName", "\"Templates\""},
+                                           SameFolderCase{"Absolute", "{PROG}/Templates"},
+                                           SameFolderCase{"TrailingSeparator", "{PROG}/Templates/"},
+                                           SameFolderCase{"DotSegment", "{PROG}/./Templates"},
+                                           SameFolderCase{"DotDotSegment", "{PROG}/Templates/../Templates"},
+                                           SameFolderCase{"DoubledSeparator", "{PROG}//Templates"},
+                                           SameFolderCase{"ThroughASymlink", "{TMP}/link"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GenerationRunTest, GivenOutputFolderThatIsTheTemplateFolderIsRefused)
+{
+    settings.outputFolder = settings.templateFolder / ".";
+
+    const RunResult result = run();
+
+    EXPECT_EQ(result.outcome, RunOutcome::SameFolder);
+    EXPECT_TRUE(observer.events.empty());
+}
+
+TEST_F(GenerationRunTest, TemplateFolderInsideTheOutputFolderIsAllowed)
+{
+    outputTo(settings.programFolder);
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+    EXPECT_EQ(readBytes(templatePath("Template1.html")), templateText({1, TemplateKind::Html}));
+}
+
+} // namespace
+} // namespace quillomat::test
