@@ -1,0 +1,337 @@
+// render-letters: the letter sources become the HTML and text templates, source errors are
+// reported with file and line, and --check finds templates that differ from their sources.
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillomat;
+
+namespace {
+
+const std::string kRenderer = QUILLOMAT_BIN_DIR "/render-letters";
+
+std::string crLf(std::string_view lfText)
+{
+    std::string out;
+    for (char c : lfText) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string between(const std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t start = text.find(from);
+    const std::size_t end = text.find(to, start);
+    if (start == std::string::npos || end == std::string::npos)
+        return "(not found)";
+    return text.substr(start + from.size(), end - start - from.size());
+}
+
+class RenderLetters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(m_dir / "src");
+        fs::create_directory(m_dir / "out");
+    }
+
+    void source(const std::string& name, const std::string& text) { test::writeBytes(m_dir / "src" / name, text); }
+    std::string output(const std::string& name) { return test::readBytes(m_dir / "out" / name); }
+
+    test::CommandResult render(bool check = false)
+    {
+        std::vector<std::string> argv{kRenderer};
+        if (check)
+            argv.push_back("--check");
+        argv.push_back((m_dir / "src").string());
+        argv.push_back((m_dir / "out").string());
+        return test::runCommand(argv);
+    }
+
+    test::TempDir m_dir;
+};
+
+const std::string kFullLetter = R"(title: Meet <product> -- the "easy" way
+angle: story letter
+length: long
+---
+
+# Why <practitioners> Struggle
+
+Dear friend,
+this goes on.
+
+I'll show you **exactly** how, and _why_ -- it works & lasts for <practitioner>s.
+
+## What you get
+
+- <discovery 1>
+- <discovery 2>
+  and more
+
+1. <correction 1>
+3. <correction 2>
+
+> <testimonial quote 1>
+> -- <testimonial name 1>
+
+! **Guarantee:** <guarantee>.
+! Line one \
+! line two
+
+[button: Get <product>]
+***
+
+To your success, \
+<webpage>
+
+ps: <bonus 3> is free.
+
+pps: Last word.
+)";
+
+TEST_F(RenderLetters, TextTemplateHasOneLinePerParagraphAndCrLf)
+{
+    source("letter01.txt", kFullLetter);
+    const test::CommandResult result = render();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(output("Template1.txt"), crLf(R"(Why <practitioners> Struggle
+
+Dear friend, this goes on.
+
+I'll show you exactly how, and why -- it works & lasts for <practitioner>s.
+
+What you get
+
+* <discovery 1>
+* <discovery 2> and more
+
+1. <correction 1>
+2. <correction 2>
+
+<testimonial quote 1>
+-- <testimonial name 1>
+
+Guarantee: <guarantee>.
+
+Line one
+line two
+
+>> Get <product>: <location>
+
+* * *
+
+To your success,
+<webpage>
+
+P.S. <bonus 3> is free.
+
+P.P.S. Last word.
+)"));
+}
+
+TEST_F(RenderLetters, HtmlTemplateCarriesTheSameLetterWithPlaceholdersInHtmlForm)
+{
+    source("letter01.txt", kFullLetter);
+    ASSERT_EQ(render().exitCode, 0);
+    const std::string html = output("Template1.html");
+    EXPECT_EQ(between(html, "<main class=\"letter\">\r\n", "</main>"),
+              crLf(R"(<h1>Why &lt;practitioners&gt; Struggle</h1>
+<p>Dear friend, this goes on.</p>
+<p>I'll show you <strong>exactly</strong> how, and <em>why</em> &ndash; it works &amp; lasts for &lt;practitioner&gt;s.</p>
+<h2>What you get</h2>
+<ul>
+<li>&lt;discovery 1&gt;</li>
+<li>&lt;discovery 2&gt; and more</li>
+</ul>
+<ol>
+<li>&lt;correction 1&gt;</li>
+<li>&lt;correction 2&gt;</li>
+</ol>
+<blockquote>
+<p>&lt;testimonial quote 1&gt;</p>
+<p class="by">&mdash; <cite>&lt;testimonial name 1&gt;</cite></p>
+</blockquote>
+<div class="box">
+<p><strong>Guarantee:</strong> &lt;guarantee&gt;.</p>
+<p>Line one<br>
+line two</p>
+</div>
+<p class="cta"><a href="&lt;location&gt;">Get &lt;product&gt;</a></p>
+<hr>
+<p>To your success,<br>
+&lt;webpage&gt;</p>
+<p class="ps"><strong>P.S.</strong> &lt;bonus 3&gt; is free.</p>
+<p class="ps"><strong>P.P.S.</strong> Last word.</p>
+)"));
+    EXPECT_EQ(between(html, "<title>", "</title>"), "Meet &lt;product&gt; &ndash; the \"easy\" way");
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n"));
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<meta name=\"viewport\""), std::string::npos);
+    EXPECT_NE(html.find("@media print"), std::string::npos);
+    // One self-contained file: nothing is fetched from anywhere.
+    for (const char* outside : {"<script", "<link", "<img", "@import", "url(", "src="})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+}
+
+TEST_F(RenderLetters, NeighbouringLettersGetDifferentAccents)
+{
+    const std::string body = "---\n# Hello <activity>\n\nText.\n";
+    source("letter01.txt", "title: A\nangle: a\nlength: short\n" + body);
+    source("letter02.txt", "title: B\nangle: b\nlength: short\n" + body);
+    ASSERT_EQ(render().exitCode, 0);
+    const std::string first = between(output("Template1.html"), "--accent: ", ";");
+    const std::string second = between(output("Template2.html"), "--accent: ", ";");
+    EXPECT_TRUE(first.starts_with("#")) << first;
+    EXPECT_NE(first, second);
+}
+
+TEST_F(RenderLetters, AnyLineEndsGiveTheSameTemplates)
+{
+    source("letter01.txt", kFullLetter);
+    ASSERT_EQ(render().exitCode, 0);
+    std::string crOnly = kFullLetter;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    for (const std::string& variant : {crLf(kFullLetter), crOnly}) {
+        source("letter01.txt", variant);
+        const test::CommandResult result = render(true);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    }
+}
+
+TEST_F(RenderLetters, ReadmeListsTheLettersWithTheirAnswersInShort)
+{
+    source("letter01.txt", kFullLetter);
+    source("letter07.txt", "title: Seven\nangle: fact-led\nlength: medium\n---\n# <fact 1>\n\n<fact 2> <fact 3> "
+                           "<fact 5> <bonus 1 description> <bonus 3 description> <bonus 4 description>\n");
+    ASSERT_EQ(render().exitCode, 0);
+    const std::string readme = output("README.md");
+    EXPECT_NE(readme.find("| 1 | Meet \\<product> -- the \"easy\" way | story letter | long | product, practitioners, "
+                          "practitioner(s), discovery 1-2, correction 1-2, testimonial quote 1, testimonial name 1, "
+                          "guarantee, location, webpage, bonus 3 |\r\n"),
+              std::string::npos)
+        << readme;
+    EXPECT_NE(readme.find("| 7 | Seven | fact-led | medium | fact 1-3/5, bonus 1/3-4 description |\r\n"),
+              std::string::npos)
+        << readme;
+    EXPECT_NE(readme.find("2 letters: 0 short, 1 medium, 1 long."), std::string::npos) << readme;
+}
+
+struct SourceErrorCase
+{
+    const char* name;
+    std::string text;
+    std::string message; // expected on standard error after "letter01.txt:"
+};
+
+void PrintTo(const SourceErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderLettersError : public RenderLetters, public ::testing::WithParamInterface<SourceErrorCase>
+{
+};
+
+const std::string kHeader = "title: T\nangle: a\nlength: short\n---\n# Headline\n\n";
+
+TEST_P(RenderLettersError, IsReportedWithFileAndLine)
+{
+    const SourceErrorCase& c = GetParam();
+    source("letter01.txt", c.text);
+    const test::CommandResult result = render();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("letter01.txt:" + c.message + "\n"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(m_dir / "out" / "Template1.html")) << "nothing is written after a source error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RenderLettersError,
+    ::testing::Values(
+        SourceErrorCase{"NoHeader", "# Hello\n\nText.\n",
+                        "1: missing header: title, angle and length, then a line \"---\""},
+        SourceErrorCase{"HeaderFieldMissing", "title: t\nangle: a\n---\n# H\n", "3: missing header field \"length:\""},
+        SourceErrorCase{"UnknownHeaderField", "title: t\nmood: x\n---\n",
+                        "2: a header line is \"title: ...\", "
+                        "\"angle: ...\" or \"length: ...\""},
+        SourceErrorCase{"BadLength", "title: t\nangle: a\nlength: huge\n---\n", "3: length is short, medium or long"},
+        SourceErrorCase{"LiteralLessThan", kHeader + "Price < value.\n",
+                        "7: a literal \"<\" is not allowed: \"<\" only opens a placeholder such as <activity>"},
+        SourceErrorCase{"LiteralGreaterThan", kHeader + "One\nvalue > price.\n",
+                        "8: a literal \">\" is not allowed: \">\" only closes a placeholder such as <activity>"},
+        SourceErrorCase{"PlaceholderAcrossLines", kHeader + "See <bonus\n3> now.\n",
+                        "7: a literal \"<\" is not allowed: \"<\" only opens a placeholder such as <activity>"},
+        SourceErrorCase{"MalformedPlaceholder", kHeader + "Get <bonus_3> now.\n",
+                        "7: \"<bonus_3>\" is no placeholder: a placeholder is a name of letters, digits and "
+                        "blanks between \"<\" and \">\""},
+        SourceErrorCase{"FourHashes", kHeader + "#### Deep\n",
+                        "7: unknown block syntax: a heading is \"# \", \"## \" or \"### \" followed by its text"},
+        SourceErrorCase{"StarList", kHeader + "* item\n",
+                        "7: unknown block syntax: a list item starts with \"- \", a rule is \"***\" alone"},
+        SourceErrorCase{"BadButton", kHeader + "[buy now]\n",
+                        "7: unknown block syntax: a call to action is \"[button: text]\" alone on its line"},
+        SourceErrorCase{"QuoteWithoutBlank", kHeader + ">quoted\n",
+                        "7: unknown block syntax: a quote line starts with \"> \" followed by text"},
+        SourceErrorCase{"UnclosedBold", kHeader + "A **bold\nclaim.\n", "7: \"**\" is never closed"},
+        SourceErrorCase{"UnclosedItalic", kHeader + "An _odd claim.\n", "7: \"_\" is never closed"},
+        SourceErrorCase{"Overlap", kHeader + "A **bold _and** odd_ claim.\n",
+                        "7: \"**\" and \"_\" overlap: close the inner one first"},
+        SourceErrorCase{"Tab", kHeader + "\tindented\n", "7: a tab: indent with blanks"},
+        SourceErrorCase{"NotAscii", kHeader + "Caf\xC3\xA9\n",
+                        "7: a character outside printable ASCII: write straight quotes and \"--\" for a dash"},
+        SourceErrorCase{"ListInsideParagraph", kHeader + "Text\n- item\n",
+                        "8: a list (\"- \") line inside a paragraph: separate blocks by an empty line"},
+        SourceErrorCase{"ParagraphInsideList", kHeader + "- item\nText\n",
+                        "8: this line does not belong to the list (\"- \") above it: separate blocks by an empty "
+                        "line"},
+        SourceErrorCase{"TwoHeadlines", kHeader + "# Again\n", "7: a letter has exactly one \"# \" headline"},
+        SourceErrorCase{"NoHeadline", "title: T\nangle: a\nlength: short\n---\nText.\n",
+                        "5: a letter has exactly one \"# \" headline"}),
+    [](const ::testing::TestParamInfo<SourceErrorCase>& info) { return info.param.name; });
+
+TEST_F(RenderLetters, CheckNamesEveryFileThatDiffers)
+{
+    source("letter01.txt", kFullLetter);
+    source("letter02.txt", "title: B\nangle: b\nlength: short\n---\n# Hello <activity>\n\nText.\n");
+    ASSERT_EQ(render().exitCode, 0);
+    test::CommandResult result = render(true);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+
+    test::writeBytes(m_dir / "out" / "Template1.txt", output("Template1.txt") + "edited by hand\r\n");
+    fs::remove(m_dir / "out" / "Template2.html");
+    test::writeBytes(m_dir / "out" / "Template9.txt", "stray\r\n");
+    result = render(true);
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string out = (m_dir / "out").string();
+    EXPECT_NE(result.out.find(out + "/Template1.txt differs from its source\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(out + "/Template2.html is missing\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(out + "/Template9.txt has no source"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Template1.html"), std::string::npos) << result.out;
+    EXPECT_NE(output("Template1.txt").find("edited by hand"), std::string::npos) << "--check writes nothing";
+
+    // Rendering again repairs what differed; --check then agrees.
+    ASSERT_EQ(render().exitCode, 0);
+    fs::remove(m_dir / "out" / "Template9.txt");
+    EXPECT_EQ(render(true).exitCode, 0);
+    EXPECT_EQ(output("Template1.txt").find("edited by hand"), std::string::npos);
+}
+
+TEST_F(RenderLetters, WrongCommandLineIsAUsageError)
+{
+    const test::CommandResult result = test::runCommand({kRenderer, "--check"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "usage: render-letters [--check] SRC_DIR OUT_DIR\n");
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The hundred templates that ship with the program, and the letters they give for the
+// sample project.
+
+#include "GenerationRun.h"
+#include "ProjectFile.h"
+#include "TemplateCheck.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace quillomat;
+using namespace quillomat::templatecheck;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kTemplateFolder = QUILLOMAT_SOURCE_DIR "/Templates";
+const fs::path kSampleProject = QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj";
+
+// Even a short email should draw on several answers, not just the product's name.
+constexpr std::size_t kFewestStepsPerLetter = 5;
+
+struct TemplateFile
+{
+    int number;
+    std::string name;
+    PlaceholderForm form;
+    std::string text;
+};
+
+std::string fileName(int number, PlaceholderForm form)
+{
+    return "Template" + std::to_string(number) + (form == PlaceholderForm::Html ? ".html" : ".txt");
+}
+
+// Every shipped template that exists, HTML first.
+const std::vector<TemplateFile>& shipped()
+{
+    static const std::vector<TemplateFile> files = [] {
+        std::vector<TemplateFile> out;
+        for (PlaceholderForm form : {PlaceholderForm::Html, PlaceholderForm::Text}) {
+            for (int n = 1; n <= kTemplatesPerKind; ++n) {
+                const fs::path path = kTemplateFolder / fileName(n, form);
+                if (fs::exists(path))
+                    out.push_back({n, fileName(n, form), form, test::readBytes(path)});
+            }
+        }
+        return out;
+    }();
+    return files;
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items)
+        out += (out.empty() ? "" : ", ") + item;
+    return out;
+}
+
+TEST(ShippedTemplates, AllHundredFilesExist)
+{
+    std::vector<std::string> missing;
+    for (PlaceholderForm form : {PlaceholderForm::Html, PlaceholderForm::Text}) {
+        for (int n = 1; n <= kTemplatesPerKind; ++n) {
+            if (!fs::is_regular_file(kTemplateFolder / fileName(n, form)))
+                missing.push_back(fileName(n, form));
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << "missing in Templates: " << joined(missing);
+}
+
+TEST(ShippedTemplates, EveryFileIsUtf8Text)
+{
+    ASSERT_FALSE(shipped().empty());
+    for (const TemplateFile& file : shipped()) {
+        if (const auto finding = invalidUtf8(file.text))
+            ADD_FAILURE() << describe(file.name, *finding);
+        EXPECT_EQ(file.text.find('\0'), std::string::npos) << file.name << " holds a NUL byte, which ends the text";
+        EXPECT_FALSE(file.text.empty()) << file.name;
+    }
+}
+
+TEST(ShippedTemplates, EveryPlaceholderIsAStepsPlaceholderInTheFilesForm)
+{
+    ASSERT_FALSE(shipped().empty());
+    std::string problems;
+    for (const TemplateFile& file : shipped())
+        problems += describe(file.name, checkTemplate(file.text, file.form).problems);
+    EXPECT_EQ(problems, "");
+}
+
+TEST(ShippedTemplates, TogetherTheFiftyLettersUseEveryStep)
+{
+    for (PlaceholderForm form : {PlaceholderForm::Html, PlaceholderForm::Text}) {
+        std::set<std::size_t> used;
+        for (const TemplateFile& file : shipped()) {
+            if (file.form != form)
+                continue;
+            for (const auto& [step, numbers] : checkTemplate(file.text, file.form).used)
+                used.insert(step);
+        }
+        std::vector<std::string> unused;
+        for (std::size_t step = 0; step < kSubstitutionStepCount; ++step) {
+            if (!used.contains(step))
+                unused.push_back(stepName(step));
+        }
+        EXPECT_TRUE(unused.empty()) << (form == PlaceholderForm::Html ? "HTML" : "text")
+                                    << " templates never use: " << joined(unused);
+    }
+}
+
+TEST(ShippedTemplates, HtmlAndTextOfALetterUseTheSamePlaceholders)
+{
+    // The HTML title has no counterpart in the text letter, so only the body counts.
+    auto body = [](const TemplateFile& file) {
+        if (file.form == PlaceholderForm::Text)
+            return file.text;
+        const std::size_t end = file.text.find("</head>");
+        return end == std::string::npos ? file.text : file.text.substr(end);
+    };
+    std::map<int, std::map<std::size_t, std::set<int>>> html;
+    for (const TemplateFile& file : shipped()) {
+        const auto used = checkTemplate(body(file), file.form).used;
+        if (file.form == PlaceholderForm::Html) {
+            html[file.number] = used;
+        } else if (html.contains(file.number)) {
+            EXPECT_EQ(used, html[file.number]) << file.name << " and its HTML twin differ in their placeholders";
+        }
+    }
+}
+
+TEST(ShippedTemplates, EachLetterUsesAGoodShareOfTheAnswers)
+{
+    for (const TemplateFile& file : shipped()) {
+        const std::size_t steps = checkTemplate(file.text, file.form).used.size();
+        EXPECT_GE(steps, kFewestStepsPerLetter) << file.name << " uses only " << steps << " placeholders";
+    }
+}
+
+// Numbered placeholders beyond the sample project's items would stay in its letters, and a
+// seller who answers as fully as the sample would see them.
+TEST(ShippedTemplates, NumberedPlaceholdersStayWithinTheSampleProjectsItems)
+{
+    ProjectRecord record;
+    loadProject(kSampleProject, record);
+    const auto& steps = substitutionSteps();
+    for (const TemplateFile& file : shipped()) {
+        for (const auto& [step, numbers] : checkTemplate(file.text, file.form).used) {
+            if (!steps[step].numbered)
+                continue;
+            const std::size_t items = record.itemCount(steps[step].answer);
+            for (int n : numbers)
+                EXPECT_LE(static_cast<std::size_t>(n), items)
+                    << file.name << " uses " << steps[step].opening << n << steps[step].closing
+                    << " but the sample project has " << items << " items for it";
+        }
+    }
+}
+
+class SampleLetters : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<test::TempDir>();
+        ProjectRecord record;
+        loadProject(kSampleProject, record);
+        RunSettings settings{s_folder->path(), kTemplateFolder, s_folder->path() / "letters", std::nullopt};
+        RunObserver observer;
+        s_result = runGeneration(record, settings, observer, CodePage::utf8());
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static fs::path letter(const std::string& name) { return s_folder->path() / "letters" / name; }
+
+    static inline std::unique_ptr<test::TempDir> s_folder;
+    static inline RunResult s_result{};
+};
+
+TEST_F(SampleLetters, AllHundredAreProduced)
+{
+    EXPECT_EQ(s_result.outcome, RunOutcome::Produced) << s_result.message;
+    EXPECT_EQ(s_result.lettersWritten, 2 * kTemplatesPerKind);
+}
+
+TEST_F(SampleLetters, NoPlaceholderIsLeftUnreplaced)
+{
+    std::string leftovers;
+    for (PlaceholderForm form : {PlaceholderForm::Html, PlaceholderForm::Text}) {
+        for (int n = 1; n <= kTemplatesPerKind; ++n) {
+            const std::string name = fileName(n, form);
+            if (!fs::exists(letter(name)))
+                continue;
+            leftovers += describe(name, leftoverPlaceholders(test::readBytes(letter(name)), form));
+        }
+    }
+    EXPECT_EQ(leftovers, "");
+}
+
+// The seller's web address goes into the link of every call to action: after substitution
+// the HTML letters must be clean HTML without even the warnings that the placeholder in a
+// template's link gives.
+TEST_F(SampleLetters, HtmlLettersPassTidyWithoutWarnings)
+{
+    if (test::runCommand({"tidy", "-v"}).exitCode != 0) {
+        if (test::mustNotSkip())
+            GTEST_FAIL() << "tidy is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "tidy is not installed";
+    }
+    for (int n = 1; n <= kTemplatesPerKind; ++n) {
+        const fs::path path = letter(fileName(n, PlaceholderForm::Html));
+        if (!fs::exists(path))
+            continue;
+        const test::CommandResult tidy = test::runCommand({"tidy", "-q", "-e", path.string()});
+        EXPECT_EQ(tidy.exitCode, 0) << fileName(n, PlaceholderForm::Html) << ":\n" << tidy.err;
+    }
+}
+
+} // namespace
