@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ProjectRecord.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillomat {
+
+inline constexpr std::string_view kUntitledCaption = "Quillomat - Untitled";
+inline constexpr std::string_view kCaptionPrefix = "Quillomat - ";
+inline constexpr std::string_view kProjectExtension = ".prj";
+
+inline constexpr std::string_view kNewProjectCaption = "New Project";
+inline constexpr std::string_view kNewProjectQuestion = "Are you sure you want to create a new project?";
+inline constexpr std::string_view kOpenProjectCaption = "Open Project";
+inline constexpr std::string_view kOpenProjectQuestion =
+    "Are you sure you want to open a project and lose the changes in the current one?";
+
+inline constexpr std::string_view kOpenDialogTitle = "Open Project";
+inline constexpr std::string_view kSaveDialogTitle = "Save Project";
+// The filter of both file dialogs: the description, then "|" and the pattern.
+inline constexpr std::string_view kProjectFilter = "Projects (*.prj)|*.prj";
+
+inline constexpr std::string_view kWarningCaption = "Warning";
+
+// What the project commands ask of the user. The window answers with its boxes and
+// file dialogs; tests answer from a script.
+class SessionPrompts
+{
+public:
+    virtual ~SessionPrompts() = default;
+    // A question box with Yes and No (Yes the default); true for Yes.
+    virtual bool ask(std::string_view caption, std::string_view text) = 0;
+    // The open-file dialog, for an existing file; `lastChosen` is offered (empty the first time).
+    // Nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
+                                                                  const std::filesystem::path& lastChosen) = 0;
+    // The save-file dialog, in an existing folder, adding no extension and asking nothing
+    // about overwriting. Nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
+                                                                  const std::filesystem::path& lastChosen) = 0;
+    // A warning box with an OK button.
+    virtual void warn(std::string_view caption, std::string_view text) = 0;
+};
+
+// `name` with ".prj" appended unless the extension of its file name (from the last dot
+// on), compared without regard to case, already is ".prj".
+std::filesystem::path withProjectExtension(const std::filesystem::path& name);
+
+// The project commands of the Project menu and the state they keep: the current file and
+// the untitled flag. The record belongs to the caller. A FileError from reading an existing
+// file ends a command with nothing changed (record, current file, flag); a file that cannot
+// be written is warned about, after which the command carries on as if it had been saved.
+class ProjectSession
+{
+public:
+    // Empty while untitled.
+    const std::filesystem::path& currentFile() const { return m_currentFile; }
+    bool untitled() const { return m_untitled; }
+
+    // "Quillomat - Untitled", or "Quillomat - " and the current file's name, in UTF-8.
+    std::string caption() const;
+
+    // Each returns true when the command went through, false when the user said No or
+    // cancelled a dialog; then nothing has changed.
+    bool newProject(ProjectRecord& record, SessionPrompts& prompts);
+    bool openProject(ProjectRecord& record, SessionPrompts& prompts);
+    bool save(const ProjectRecord& record, SessionPrompts& prompts);
+    bool saveAs(const ProjectRecord& record, SessionPrompts& prompts);
+
+private:
+    void saveInto(const std::filesystem::path& path, const ProjectRecord& record, SessionPrompts& prompts);
+
+    std::filesystem::path m_currentFile;
+    bool m_untitled = true;
+    std::filesystem::path m_lastOpenChoice;
+    std::filesystem::path m_lastSaveChoice;
+};
+
+} // namespace quillomat

@@ -1,0 +1,42 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+#include "MainForm.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace quillomat {
+
+QFont wizardFont(qreal pointSize, bool bold)
+{
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setUpApplication()
+{
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setFont(wizardFont());
+}
+
+QString applicationTitle()
+{
+    return QString::fromLatin1(kApplicationTitle);
+}
+
+int runWizard(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    SystemDialogs dialogs;
+    TMainForm mainForm(dialogs);
+    mainForm.show();
+    return QApplication::exec();
+}
+
+} // namespace quillomat

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace quillomat {
+
+// The application title: the caption of the program's message and error boxes.
+inline constexpr char kApplicationTitle[] = "Orvantis";
+
+// The product's web address, opened by both Help items.
+inline constexpr char kProductAddress[] = "https://quillomat.example.com/";
+
+// The wizard's font: Verdana where it is installed, else DejaVu Sans.
+QFont wizardFont(qreal pointSize = 8, bool bold = false);
+
+// What start-up sets before the first window: the application title and the font.
+void setUpApplication();
+
+// The title set by setUpApplication(), as every box of the program shows it.
+QString applicationTitle();
+
+// Start-up and the event loop of the `quillomat` executable; returns its exit code.
+int runWizard(int argc, char** argv);
+
+} // namespace quillomat

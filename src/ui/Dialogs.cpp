@@ -1,0 +1,139 @@
+#include "Dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace quillomat {
+
+namespace {
+
+// Some of the program's texts break their lines with a lone CR; a Qt label breaks at LF only.
+QString displayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int execBox(BoxKind kind, QWidget* parent, const QString& caption, const QString& text)
+{
+    return makeBox(kind, parent, caption, text)->exec();
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& initial)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title, QString(), filter);
+    if (!initial.isEmpty())
+        dialog->selectFile(initial);
+    return dialog;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeBox(BoxKind kind, QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+    switch (kind) {
+    case BoxKind::Question:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        defaultButton = QMessageBox::Yes;
+        break;
+    case BoxKind::Message:
+        break;
+    case BoxKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case BoxKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    }
+    auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons, parent);
+    // Paths and the user's text go in as they are, never read as rich text.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(defaultButton);
+    return box;
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& initial)
+{
+    auto dialog = makeFileDialog(parent, title, filter, initial);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& initial)
+{
+    auto dialog = makeFileDialog(parent, title, filter, initial);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The command adds ".prj" by its own rule (no default suffix here) and overwrites without asking.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+bool SystemDialogs::question(QWidget* parent, const QString& caption, const QString& text)
+{
+    return execBox(BoxKind::Question, parent, caption, text) == QMessageBox::Yes;
+}
+
+void SystemDialogs::message(QWidget* parent, const QString& caption, const QString& text)
+{
+    execBox(BoxKind::Message, parent, caption, text);
+}
+
+void SystemDialogs::warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    execBox(BoxKind::Warning, parent, caption, text);
+}
+
+void SystemDialogs::error(QWidget* parent, const QString& caption, const QString& text)
+{
+    execBox(BoxKind::Error, parent, caption, text);
+}
+
+std::optional<QString> SystemDialogs::openFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                   const QString& initial)
+{
+    return chosenFile(*makeOpenDialog(parent, title, filter, initial));
+}
+
+std::optional<QString> SystemDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                   const QString& initial)
+{
+    return chosenFile(*makeSaveDialog(parent, title, filter, initial));
+}
+
+std::optional<QString> SystemDialogs::existingFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    const QString startFolder = QFileInfo(start).isDir() ? start : QString();
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+void SystemDialogs::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace quillomat

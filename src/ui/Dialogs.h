@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace quillomat {
+
+// Every box, file dialog and shell request the wizard makes goes through here, so that
+// tests answer from a script and never meet a real modal window or a browser.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A question box with Yes and No, Yes the default, and a question icon; true for Yes.
+    virtual bool question(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A plain message box with an OK button and no icon.
+    virtual void message(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A warning box: exclamation icon, OK button.
+    virtual void warning(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // An error box: error icon, OK button.
+    virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+    // The open-file dialog: only an existing file can be chosen. `initial` is the name offered.
+    // Nothing when cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                const QString& initial) = 0;
+    // The save-file dialog: an existing folder, no extension added, no overwrite question.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                const QString& initial) = 0;
+    // The folder picker, starting at `start` when it names a folder. Nothing when cancelled.
+    virtual std::optional<QString> existingFolder(QWidget* parent, const QString& title, const QString& start) = 0;
+
+    // Asks the desktop to open a web address in the browser; the answer is not examined.
+    virtual void openUrl(const QUrl& url) = 0;
+};
+
+enum class BoxKind
+{
+    Question,
+    Message,
+    Warning,
+    Error
+};
+
+// The box SystemDialogs shows for each kind, ready to exec(): its icon, buttons, default
+// button and plain text with LF line breaks.
+std::unique_ptr<QMessageBox> makeBox(BoxKind kind, QWidget* parent, const QString& caption, const QString& text);
+
+// The file dialogs SystemDialogs shows, ready to exec(), with `initial` selected.
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& initial);
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& initial);
+
+// The real boxes and dialogs: QMessageBox, QFileDialog and QDesktopServices.
+class SystemDialogs : public Dialogs
+{
+public:
+    bool question(QWidget* parent, const QString& caption, const QString& text) override;
+    void message(QWidget* parent, const QString& caption, const QString& text) override;
+    void warning(QWidget* parent, const QString& caption, const QString& text) override;
+    void error(QWidget* parent, const QString& caption, const QString& text) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& initial) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& initial) override;
+    std::optional<QString> existingFolder(QWidget* parent, const QString& title, const QString& start) override;
+    void openUrl(const QUrl& url) override;
+};
+
+} // namespace quillomat

@@ -1,0 +1,34 @@
+#include "ErrorBox.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "FileError.h"
+
+namespace quillomat {
+
+QString errorBoxText(const std::exception& error)
+{
+    // what() holds paths and system messages in the system's 8-bit encoding.
+    const std::string text = withFullStop(error.what());
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& command) noexcept
+{
+    // Qt's event dispatch must never see an exception: every one ends here.
+    try {
+        try {
+            command();
+            return true;
+        } catch (const std::exception& error) {
+            dialogs.error(parent, applicationTitle(), errorBoxText(error));
+        } catch (...) {
+            dialogs.error(parent, applicationTitle(), QStringLiteral("Unexpected error."));
+        }
+    } catch (...) {
+        // The box itself failed (out of memory, say); there is nothing left to show it with.
+    }
+    return false;
+}
+
+} // namespace quillomat

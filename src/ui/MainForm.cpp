@@ -1,0 +1,408 @@
+#include "MainForm.h"
+
+#include "Application.h"
+#include "Catalogue.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "FileSystem.h"
+#include "Pictures.h"
+#include "ProgressForm.h"
+#include "WizardPages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace quillomat {
+
+namespace {
+
+constexpr int kClientWidth = 728;
+constexpr int kClientHeight = 690;
+constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::filesystem::path toPath(const QString& text)
+{
+    return std::filesystem::path(text.toStdU16String());
+}
+
+QString fromPath(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+// "Projects (*.prj)|*.prj" (pairs of description and pattern) in Qt's form "Projects (*.prj)".
+QString qtFilter(std::string_view filter)
+{
+    const QStringList parts = qstr(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
+            filters << description;
+        else
+            filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The path of a chosen folder as the output folder field shows it: native separators
+// and no separator at the end unless the folder is a root.
+QString folderFieldText(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+// Tab padding chosen so that all eleven page captions fit on one row of the page control:
+// a Qt tab bar scrolls rather than wrapping its tabs onto more rows.
+class PageTabStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void setTabPadding(int padding) { m_padding = padding; }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace && m_padding >= 0)
+            return m_padding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_padding = -1;
+};
+
+void setPadding(QTabBar* tabs, PageTabStyle* style, int padding)
+{
+    style->setTabPadding(padding);
+    // Tells the bar that its style's measures changed, so that it lays its tabs out again.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(tabs, &styleChange);
+}
+
+// The widest padding, up to the style's own, with which every tab fits into `width`.
+void fitTabs(QTabBar* tabs, PageTabStyle* style, int width)
+{
+    constexpr int kNarrowest = 4;
+    const int natural = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+    for (int padding = natural; padding >= kNarrowest; --padding) {
+        setPadding(tabs, style, padding);
+        if (tabs->sizeHint().width() <= width)
+            return;
+    }
+}
+
+// The project commands' questions and file dialogs, answered through the window's dialogs.
+class WindowPrompts : public SessionPrompts
+{
+public:
+    WindowPrompts(Dialogs& dialogs, QWidget* parent) : m_dialogs(dialogs), m_parent(parent) {}
+
+    bool ask(std::string_view caption, std::string_view text) override
+    {
+        return m_dialogs.question(m_parent, qstr(caption), qstr(text));
+    }
+
+    std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
+                                                          const std::filesystem::path& lastChosen) override
+    {
+        const auto chosen = m_dialogs.openFileName(m_parent, qstr(title), qtFilter(filter), fromPath(lastChosen));
+        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
+    }
+
+    std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
+                                                          const std::filesystem::path& lastChosen) override
+    {
+        const auto chosen = m_dialogs.saveFileName(m_parent, qstr(title), qtFilter(filter), fromPath(lastChosen));
+        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
+    }
+
+    void warn(std::string_view caption, std::string_view text) override
+    {
+        m_dialogs.warning(m_parent, qstr(caption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+    }
+
+private:
+    Dialogs& m_dialogs;
+    QWidget* m_parent;
+};
+
+} // namespace
+
+TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
+    // Fixed size with a system menu and a close box only: no minimise or maximise box.
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      m_dialogs(dialogs), m_runSettings(defaultRunSettings())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setFont(wizardFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    buildMenus();
+
+    auto* banner = new QLabel(client);
+    banner->setObjectName(QStringLiteral("Banner"));
+    banner->setGeometry(QRect(QPoint(0, 0), kBannerSize));
+    banner->setPixmap(picture(QStringLiteral("banner"), kBannerSize));
+
+    // Created in keyboard tab order: the page control with its pages, then Quit, Go Back, Proceed.
+    buildPages();
+    buildButtons();
+
+    // The client area is fixed; the menu bar sits above it.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    updateCaption();
+    pageChanged(m_pageControl->currentIndex());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::setRunSettings(RunSettings settings)
+{
+    m_runSettings = std::move(settings);
+}
+
+void TMainForm::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    // Inside the window on every desktop, so that the client area stays as laid out.
+    bar->setNativeMenuBar(false);
+
+    const auto addItem = [this](QMenu* menu, const QString& caption, const char* name, void (TMainForm::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+
+    QMenu* project = bar->addMenu(QStringLiteral("&Project"));
+    project->setObjectName(QStringLiteral("menuProject"));
+    addItem(project, QStringLiteral("&New Project..."), "actionNewProject", &TMainForm::newProject);
+    project->addSeparator();
+    addItem(project, QStringLiteral("&Open Project"), "actionOpenProject", &TMainForm::openProject);
+    project->addSeparator();
+    addItem(project, QStringLiteral("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject);
+    addItem(project, QStringLiteral("&Save Current Project As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs);
+    project->addSeparator();
+    addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
+    project->addSeparator();
+    QAction* exit = project->addAction(QStringLiteral("&Exit"));
+    exit->setObjectName(QStringLiteral("actionExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    addItem(help, QStringLiteral("&Contents"), "actionContents", &TMainForm::openProductAddress);
+    addItem(help, QStringLiteral("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
+}
+
+void TMainForm::buildPages()
+{
+    m_pageControl = new QTabWidget(centralWidget());
+    m_pageControl->setObjectName(QStringLiteral("PageControl"));
+    m_pageControl->setGeometry(8, 287, 713, 362);
+
+    QTabBar* tabs = m_pageControl->tabBar();
+    auto* tabStyle = new PageTabStyle(QStyleFactory::create(QApplication::style()->name()));
+    tabStyle->setParent(tabs);
+    tabs->setStyle(tabStyle);
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setExpanding(false);
+
+    for (int index = 0; index <= kLastPage; ++index) {
+        WizardPage* page = nullptr;
+        if (index == 0)
+            page = new WelcomePage(m_record);
+        else if (index == kLastPage)
+            page = new FinishPage(m_record);
+        else
+            page = new QuestionPage(index, m_record);
+        m_pages[static_cast<std::size_t>(index)] = page;
+        m_pageControl->addTab(page, qstr(pageCaptions()[static_cast<std::size_t>(index)]));
+    }
+    // The tab row starts a little inside the page control's frame on either side.
+    const int frame = 2 * m_pageControl->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, m_pageControl);
+    fitTabs(tabs, tabStyle, m_pageControl->width() - std::max(frame, 4));
+
+    auto* welcome = static_cast<WelcomePage*>(m_pages.front());
+    connect(welcome->browseAction(), &QAction::triggered, this, &TMainForm::browseOutputFolder);
+    auto* finish = static_cast<FinishPage*>(m_pages.back());
+    connect(finish->produceButton(), &QPushButton::clicked, this, &TMainForm::produceLetters);
+
+    // Go Back, Proceed, a tab click and the page control's Ctrl+Tab / Ctrl+Shift+Tab
+    // all end up here.
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+}
+
+void TMainForm::buildButtons()
+{
+    m_btnExit = new QPushButton(QStringLiteral("&Quit"), centralWidget());
+    m_btnExit->setObjectName(QStringLiteral("btnExit"));
+    m_btnExit->setGeometry(624, 653, 97, 33);
+    connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    m_btnPrev = new QPushButton(QStringLiteral("Go Back"), centralWidget());
+    m_btnPrev->setObjectName(QStringLiteral("btnPrev"));
+    m_btnPrev->setGeometry(8, 653, 121, 33);
+    m_btnPrev->setEnabled(false);
+    connect(m_btnPrev, &QPushButton::clicked, this, &TMainForm::goToPreviousPage);
+
+    m_btnNext = new QPushButton(QStringLiteral("Proceed To Next Step"), centralWidget());
+    m_btnNext->setObjectName(QStringLiteral("btnNext"));
+    m_btnNext->setGeometry(136, 653, 177, 33);
+    m_btnNext->setIcon(pictureIcon(QStringLiteral("proceed"), QSize(16, 16)));
+    // A push button draws its icon before the caption; right to left puts it after.
+    m_btnNext->setLayoutDirection(Qt::RightToLeft);
+    connect(m_btnNext, &QPushButton::clicked, this, &TMainForm::goToNextPage);
+}
+
+void TMainForm::pageChanged(int index)
+{
+    m_btnPrev->setEnabled(index > 0);
+    m_btnNext->setEnabled(index < m_pageControl->count() - 1);
+}
+
+void TMainForm::goToNextPage()
+{
+    const int index = m_pageControl->currentIndex();
+    if (index < m_pageControl->count() - 1)
+        m_pageControl->setCurrentIndex(index + 1);
+}
+
+void TMainForm::goToPreviousPage()
+{
+    const int index = m_pageControl->currentIndex();
+    if (index > 0)
+        m_pageControl->setCurrentIndex(index - 1);
+}
+
+void TMainForm::newProject()
+{
+    runCommand([this] {
+        WindowPrompts prompts(m_dialogs, this);
+        if (m_session.newProject(m_record, prompts))
+            showRecord();
+        updateCaption();
+    });
+}
+
+void TMainForm::openProject()
+{
+    runCommand([this] {
+        WindowPrompts prompts(m_dialogs, this);
+        if (m_session.openProject(m_record, prompts))
+            showRecord();
+        updateCaption();
+    });
+}
+
+void TMainForm::saveProject()
+{
+    runCommand([this] {
+        WindowPrompts prompts(m_dialogs, this);
+        m_session.save(m_record, prompts);
+        updateCaption();
+    });
+}
+
+void TMainForm::saveProjectAs()
+{
+    runCommand([this] {
+        WindowPrompts prompts(m_dialogs, this);
+        m_session.saveAs(m_record, prompts);
+        updateCaption();
+    });
+}
+
+void TMainForm::produceLetters()
+{
+    runCommand([this] {
+        std::string message;
+        {
+            // Made for this run and gone before the result is shown.
+            TProgressForm progress(this);
+            connect(&progress, &TProgressForm::progressChanged, this, &TMainForm::runProgress);
+            message = runGeneration(m_record, m_runSettings, progress, systemCodePage()).message;
+        }
+        m_dialogs.message(this, applicationTitle(),
+                          QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
+    });
+}
+
+void TMainForm::openProductAddress()
+{
+    runCommand([this] { m_dialogs.openUrl(QUrl(QString::fromLatin1(kProductAddress))); });
+}
+
+void TMainForm::browseOutputFolder()
+{
+    runCommand([this] {
+        QLineEdit* field = static_cast<WelcomePage*>(m_pages.front())->outputFolderEdit();
+        const auto folder = m_dialogs.existingFolder(this, QStringLiteral("Browse for Folder"), field->text());
+        if (folder)
+            field->setText(folderFieldText(*folder));
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // The window is disabled only while letters are produced; a close request from the
+    // window manager then waits for the run to end.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    bool quit = false;
+    runCommand([this, &quit] {
+        quit = m_dialogs.question(this, QString::fromLatin1(kQuitCaption), QString::fromLatin1(kQuitQuestion));
+    });
+    if (quit)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::showRecord()
+{
+    for (WizardPage* page : m_pages)
+        page->showRecord();
+}
+
+void TMainForm::updateCaption()
+{
+    setWindowTitle(QString::fromUtf8(m_session.caption()));
+}
+
+void TMainForm::runCommand(const std::function<void()>& command)
+{
+    runGuarded(m_dialogs, this, command);
+}
+
+} // namespace quillomat

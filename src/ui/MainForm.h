@@ -1,0 +1,84 @@
+#pragma once
+
+#include "GenerationRun.h"
+#include "ProjectRecord.h"
+#include "ProjectSession.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QAction;
+class QPushButton;
+class QTabWidget;
+
+namespace quillomat {
+
+class Dialogs;
+class WizardPage;
+
+// The quit question, asked on every way of closing the main window.
+inline constexpr char kQuitCaption[] = "Quit";
+inline constexpr char kQuitQuestion[] =
+    "Are you sure you want to exit the program? Changes to the current sales letter will not be saved!";
+
+// The wizard's main window. It owns the project record, which its pages edit directly;
+// every command reads the record from here or writes it back. Boxes and dialogs go
+// through `dialogs`, which must outlive the window.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    const ProjectRecord& record() const { return m_record; }
+    const ProjectSession& session() const { return m_session; }
+
+    // The program folder and template folder that generation runs use; the program's own
+    // by default.
+    void setRunSettings(RunSettings settings);
+
+    // The commands of the buttons and menu items. Each shows the error box for an error
+    // that ends it.
+    void goToNextPage();
+    void goToPreviousPage();
+    void newProject();
+    void openProject();
+    void saveProject();
+    void saveProjectAs();
+    void produceLetters();
+    void openProductAddress();
+    void browseOutputFolder();
+
+signals:
+    // Emitted during a run, once the progress window's bar shows `percent`.
+    void runProgress(int percent);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildPages();
+    void buildButtons();
+    void pageChanged(int index);
+    void showRecord();
+    void updateCaption();
+    // Runs one command; an error that ends it is shown in the application's error box.
+    void runCommand(const std::function<void()>& command);
+
+    Dialogs& m_dialogs;
+    ProjectRecord m_record;
+    ProjectSession m_session;
+    RunSettings m_runSettings;
+
+    QTabWidget* m_pageControl = nullptr;
+    std::array<WizardPage*, kPageCount> m_pages{};
+    QPushButton* m_btnPrev = nullptr;
+    QPushButton* m_btnNext = nullptr;
+    QPushButton* m_btnExit = nullptr;
+};
+
+} // namespace quillomat

@@ -1,0 +1,315 @@
+#include "WizardPages.h"
+
+#include "Application.h"
+#include "Catalogue.h"
+#include "Pictures.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace quillomat {
+
+namespace {
+
+constexpr int kPictureLeft = 8;
+constexpr int kPictureTop = 24;
+constexpr int kColumnLeft = kPictureLeft + 75 + 8; // fields stand right of the picture
+constexpr int kColumnTop = 8;
+constexpr int kFieldWidth = 602;
+constexpr int kFolderWidth = 553;
+constexpr int kListHeight = 49;
+constexpr int kBenefitsListHeight = 41;
+constexpr int kSharedRowFieldWidth = 514;
+constexpr int kBonusesWidth = 313;
+constexpr int kDescriptionsWidth = 273;
+constexpr int kQuestionGap = 1; // between a question and its field
+constexpr int kGroupGap = 6;    // between one field and the next question
+
+constexpr int kWelcomePage = 0;
+constexpr int kMethodsPage = 4;
+constexpr int kBenefitsPage = 9;
+constexpr int kFinishPage = 10;
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Record text is 8-bit text in the system's code page.
+QString fromRecordText(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toRecordText(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The edit's text with LF line breaks. toPlainText() would turn non-breaking spaces into
+// blanks, so the raw text is taken and only its separators are converted.
+QString listEditText(const QPlainTextEdit* edit)
+{
+    QString text = edit->document()->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return text;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+WizardPage::WizardPage(int index, ProjectRecord& record, QWidget* parent)
+    : QWidget(parent), m_index(index), m_record(record), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("page%1").arg(index));
+    m_column->setContentsMargins(kColumnLeft, kColumnTop, 8, 4);
+    m_column->setSpacing(0);
+
+    auto* pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("pagePicture"));
+    pictureLabel->setGeometry(QRect(QPoint(kPictureLeft, kPictureTop), kPagePictureSize));
+    pictureLabel->setPixmap(picture(pagePictureName(index), kPagePictureSize));
+}
+
+void WizardPage::showRecord()
+{
+    for (const auto& [field, edit] : m_lineEdits) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(fromRecordText(m_record.text(field)));
+    }
+    for (const auto& [field, edit] : m_listEdits) {
+        const QSignalBlocker blocker(edit);
+        edit->setPlainText(fromRecordText(m_record.text(field)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    // A loaded project may have no choice at all, which exclusive radio buttons cannot show.
+    for (const auto& [field, button] : m_choices) {
+        const QSignalBlocker blocker(button);
+        button->setAutoExclusive(false);
+        button->setChecked(m_record.flag(field));
+    }
+    for (const auto& [field, button] : m_choices)
+        button->setAutoExclusive(true);
+}
+
+QLabel* WizardPage::addHeading(const QString& text, qreal pointSize)
+{
+    QLabel* label = makeLabel(text, this);
+    label->setFont(wizardFont(pointSize, true));
+    m_column->addWidget(label);
+    m_column->addSpacing(kGroupGap);
+    return label;
+}
+
+QLabel* WizardPage::addText(const QString& text)
+{
+    QLabel* label = makeLabel(text, this);
+    label->setWordWrap(true);
+    label->setFixedWidth(kFieldWidth);
+    m_column->addWidget(label);
+    m_column->addSpacing(kGroupGap);
+    return label;
+}
+
+QLabel* WizardPage::makeQuestion(const QString& text)
+{
+    QLabel* label = makeLabel(text, this);
+    // A long question wraps onto a second line rather than running past the page.
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* WizardPage::makeLineEdit(Field field, int width)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(qstr(fieldInfo(field).name));
+    edit->setFixedWidth(width);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, field](const QString& text) { m_record.setText(field, toRecordText(text)); });
+    m_lineEdits.emplace_back(field, edit);
+    return edit;
+}
+
+QPlainTextEdit* WizardPage::makeListEdit(Field field, int width, int height)
+{
+    auto* edit = new QPlainTextEdit(this);
+    edit->setObjectName(qstr(fieldInfo(field).name));
+    edit->setFixedSize(width, height);
+    // One item per line: a long line scrolls sideways and stays one item.
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setTabChangesFocus(true);
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this, field, edit] { m_record.setText(field, toRecordText(listEditText(edit))); });
+    m_listEdits.emplace_back(field, edit);
+    return edit;
+}
+
+QRadioButton* WizardPage::makeChoice(Field field)
+{
+    auto* button = new QRadioButton(qstr(fieldInfo(field).question), this);
+    button->setObjectName(qstr(fieldInfo(field).name));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QRadioButton::toggled, this, [this, field](bool on) {
+        if (on)
+            m_record.setFlag(field, true);
+    });
+    m_choices.emplace_back(field, button);
+    return button;
+}
+
+void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
+{
+    QLabel* question = makeQuestion(qstr(fieldInfo(field).question));
+    question->setFixedWidth(kFieldWidth);
+    question->setBuddy(fieldWidget);
+    m_column->addWidget(question);
+    m_column->addSpacing(kQuestionGap);
+    m_column->addWidget(fieldWidget);
+    m_column->addSpacing(kGroupGap);
+}
+
+WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kWelcomePage, record, parent)
+{
+    addHeading(QStringLiteral("Welcome to Quillomat"), 12);
+    addText(
+        QStringLiteral("To begin, select which of the templates below that you'd like to use for your sales letter."));
+    for (const Field field : {Field::CheckBox1, Field::CheckBox2, Field::CheckBox3}) {
+        column()->addWidget(makeChoice(field), 0, Qt::AlignLeft);
+        column()->addSpacing(2);
+    }
+    column()->addSpacing(kGroupGap * 2);
+    addHeading(QStringLiteral("Output Location"), 10);
+
+    m_outputFolder = makeLineEdit(Field::OutputDirectory, kFolderWidth);
+    m_browse =
+        m_outputFolder->addAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), QLineEdit::TrailingPosition);
+    m_browse->setObjectName(QStringLiteral("OutputDirectoryBrowse"));
+    m_browse->setText(QStringLiteral("Browse"));
+    m_browse->setToolTip(QStringLiteral("Choose a folder"));
+    addQuestionAndField(Field::OutputDirectory, m_outputFolder);
+    column()->addStretch(1);
+    showRecord();
+}
+
+QuestionPage::QuestionPage(int index, ProjectRecord& record, QWidget* parent) : WizardPage(index, record, parent)
+{
+    for (const FieldInfo& info : catalogue()) {
+        if (info.page != index)
+            continue;
+        if (info.field == Field::Bonuses) {
+            addBonusLists();
+        } else if (info.field == Field::BonusesDescriptions) {
+            // Laid out beside Bonuses.
+        } else if (info.field == Field::Question1) {
+            addSharedQuestionRows();
+        } else if (info.field == Field::Question2 || info.field == Field::Question3) {
+            // Laid out with Question1.
+        } else if (info.kind == FieldKind::List) {
+            const int height = index == kBenefitsPage ? kBenefitsListHeight : kListHeight;
+            addQuestionAndField(info.field, makeListEdit(info.field, kFieldWidth, height));
+        } else {
+            addQuestionAndField(info.field, makeLineEdit(info.field, kFieldWidth));
+        }
+    }
+    column()->addStretch(1);
+    showRecord();
+}
+
+void QuestionPage::addBonusLists()
+{
+    const FieldInfo& left = fieldInfo(Field::Bonuses);
+    const FieldInfo& right = fieldInfo(Field::BonusesDescriptions);
+
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->setSpacing(0);
+    auto* leftQuestionRow = new QHBoxLayout;
+    leftQuestionRow->setSpacing(4);
+    QLabel* leftQuestion = makeQuestion(qstr(left.question));
+    leftQuestion->setWordWrap(false);
+    leftQuestionRow->addWidget(leftQuestion);
+    QLabel* hint = makeQuestion(qstr(left.hint));
+    hint->setObjectName(QStringLiteral("BonusesHint"));
+    hint->setWordWrap(false);
+    hint->setFont(wizardFont(7));
+    leftQuestionRow->addWidget(hint, 0, Qt::AlignBottom);
+    leftQuestionRow->addStretch(1);
+    leftColumn->addLayout(leftQuestionRow);
+    leftColumn->addSpacing(kQuestionGap);
+    QPlainTextEdit* leftEdit = makeListEdit(left.field, kBonusesWidth, kListHeight);
+    leftQuestion->setBuddy(leftEdit);
+    leftColumn->addWidget(leftEdit);
+
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->setSpacing(0);
+    QLabel* rightQuestion = makeQuestion(qstr(right.question));
+    rightQuestion->setFixedWidth(kDescriptionsWidth);
+    rightColumn->addWidget(rightQuestion, 0, Qt::AlignBottom);
+    rightColumn->addSpacing(kQuestionGap);
+    QPlainTextEdit* rightEdit = makeListEdit(right.field, kDescriptionsWidth, kListHeight);
+    rightQuestion->setBuddy(rightEdit);
+    rightColumn->addWidget(rightEdit);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addLayout(leftColumn);
+    row->addSpacing(kFieldWidth - kBonusesWidth - kDescriptionsWidth);
+    row->addLayout(rightColumn);
+    row->addStretch(1);
+    column()->addLayout(row);
+    column()->addSpacing(kGroupGap);
+}
+
+void QuestionPage::addSharedQuestionRows()
+{
+    QLabel* shared = makeQuestion(qstr(kSharedQuestion));
+    shared->setObjectName(QStringLiteral("SharedQuestion"));
+    shared->setFixedWidth(kFieldWidth);
+    column()->addWidget(shared);
+    column()->addSpacing(kQuestionGap + 1);
+    for (const Field field : {Field::Question1, Field::Question2, Field::Question3}) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        QLabel* label = makeQuestion(qstr(fieldInfo(field).question));
+        label->setWordWrap(false);
+        label->setFixedWidth(kFieldWidth - kSharedRowFieldWidth);
+        QLineEdit* edit = makeLineEdit(field, kSharedRowFieldWidth);
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        row->addStretch(1);
+        column()->addLayout(row);
+        column()->addSpacing(3);
+    }
+}
+
+FinishPage::FinishPage(ProjectRecord& record, QWidget* parent) : WizardPage(kFinishPage, record, parent)
+{
+    addHeading(QStringLiteral("You have finished the wizard!"), 12);
+    addText(QStringLiteral("You are now a click to building your sales letters. Just hit the Generate button below "
+                           "and the program will then generate the sales letters for you!"));
+    column()->addSpacing(kGroupGap * 2);
+    m_produce = new QPushButton(QStringLiteral("Produce Sales Letters!"), this);
+    m_produce->setObjectName(QStringLiteral("Button1"));
+    m_produce->setFont(wizardFont(12));
+    m_produce->setFixedSize(205, 49);
+    column()->addWidget(m_produce);
+    column()->addStretch(1);
+}
+
+} // namespace quillomat

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ProjectRecord.h"
+
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace quillomat {
+
+// One page of the wizard: a thin view over the window's record. Its fields are the
+// catalogue's fields of this page, in record order, each with the question above it;
+// every edit goes straight into the record (text as 8-bit bytes in the system's code page).
+class WizardPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WizardPage(int index, ProjectRecord& record, QWidget* parent = nullptr);
+
+    int index() const { return m_index; }
+
+    // Shows the record's values in the fields, without writing anything back.
+    void showRecord();
+
+protected:
+    QVBoxLayout* column() const { return m_column; }
+
+    QLabel* addHeading(const QString& text, qreal pointSize);
+    QLabel* addText(const QString& text);
+    QLabel* makeQuestion(const QString& text);
+    QLineEdit* makeLineEdit(Field field, int width);
+    QPlainTextEdit* makeListEdit(Field field, int width, int height);
+    QRadioButton* makeChoice(Field field);
+    // Question above field, added to the column.
+    void addQuestionAndField(Field field, QWidget* fieldWidget);
+
+private:
+    int m_index;
+    ProjectRecord& m_record;
+    QVBoxLayout* m_column;
+    std::vector<std::pair<Field, QLineEdit*>> m_lineEdits;
+    std::vector<std::pair<Field, QPlainTextEdit*>> m_listEdits;
+    std::vector<std::pair<Field, QRadioButton*>> m_choices;
+};
+
+// Page 0: the template-kind choice and the output folder.
+class WelcomePage : public WizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit WelcomePage(ProjectRecord& record, QWidget* parent = nullptr);
+
+    QLineEdit* outputFolderEdit() const { return m_outputFolder; }
+    // The browse button at the right end of the output folder field.
+    QAction* browseAction() const { return m_browse; }
+
+private:
+    QLineEdit* m_outputFolder;
+    QAction* m_browse;
+};
+
+// Pages 1 to 9: questions only.
+class QuestionPage : public WizardPage
+{
+    Q_OBJECT
+
+public:
+    QuestionPage(int index, ProjectRecord& record, QWidget* parent = nullptr);
+
+private:
+    void addBonusLists();
+    void addSharedQuestionRows();
+};
+
+// Page 10: the button that produces the letters.
+class FinishPage : public WizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit FinishPage(ProjectRecord& record, QWidget* parent = nullptr);
+
+    QPushButton* produceButton() const { return m_produce; }
+
+private:
+    QPushButton* m_produce;
+};
+
+} // namespace quillomat

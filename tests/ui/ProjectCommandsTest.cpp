@@ -1,0 +1,381 @@
+// The Project menu's New, Open, Save and Save As, driven through the window with
+// scripted questions and file dialogs, checked against the files and the caption.
+
+#include "Catalogue.h"
+#include "ProjectFile.h"
+#include "UiTestSupport.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <memory>
+
+using namespace quillomat;
+using namespace quillomat::test;
+
+namespace {
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+using Kind = ScriptedDialogs::Kind;
+
+QList<Kind> kinds(const QList<ScriptedDialogs::Shown>& shown)
+{
+    QList<Kind> result;
+    for (const auto& box : shown)
+        result << box.kind;
+    return result;
+}
+
+} // namespace
+
+class ProjectCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+    }
+
+    void cleanup()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
+    }
+
+    void saveAtStartActsAsSaveAs()
+    {
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProject")->trigger();
+
+        const auto dialogs = w.dialogs.shownOf(Kind::SaveFile);
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].caption, QStringLiteral("Save Project"));
+        QCOMPARE(dialogs[0].filter, QStringLiteral("Projects (*.prj)"));
+        QCOMPARE(dialogs[0].text, QString());
+        QVERIFY(QFile::exists(inTemp(QStringLiteral("golf.prj"))));
+        QVERIFY(!QFile::exists(inTemp(QStringLiteral("golf"))));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(w.form->session().currentFile(), fspath(inTemp(QStringLiteral("golf.prj"))));
+
+        // The file holds what the window shows.
+        ProjectRecord saved;
+        loadProject(fspath(inTemp(QStringLiteral("golf.prj"))), saved);
+        QVERIFY(saved == w.form->record());
+        QCOMPARE(saved.text(Field::Topic), std::string("golf"));
+
+        // A later Save writes the same file, without a dialog.
+        w.line("Topic")->setText(QStringLiteral("tennis"));
+        w.action("actionSaveProject")->trigger();
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        loadProject(fspath(inTemp(QStringLiteral("golf.prj"))), saved);
+        QCOMPARE(saved.text(Field::Topic), std::string("tennis"));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+    }
+
+    void saveAsExtension_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("file");
+        QTest::addRow("no extension") << "golf"
+                                      << "golf.prj";
+        QTest::addRow("capital PRJ kept") << "GOLF.PRJ"
+                                          << "GOLF.PRJ";
+        QTest::addRow("other extension") << "golf.txt"
+                                         << "golf.txt.prj";
+    }
+
+    void saveAsExtension()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, file);
+        Wizard& w = *m_wizard;
+        w.dialogs.fileNames << inTemp(chosen);
+        w.action("actionSaveProjectAs")->trigger();
+        QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList{file});
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - ") + file);
+        QVERIFY(!w.form->session().untitled());
+    }
+
+    void saveAsOffersTheLastChosenName()
+    {
+        Wizard& w = *m_wizard;
+        w.dialogs.fileNames << inTemp(QStringLiteral("first")) << inTemp(QStringLiteral("second"));
+        w.action("actionSaveProjectAs")->trigger();
+        w.action("actionSaveProjectAs")->trigger();
+        const auto dialogs = w.dialogs.shownOf(Kind::SaveFile);
+        QCOMPARE(dialogs.size(), 2);
+        QCOMPARE(dialogs[1].text, inTemp(QStringLiteral("first")));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - second.prj"));
+    }
+
+    void saveAsWhoseWriteFailsStillTakesThePath()
+    {
+        Wizard& w = *m_wizard;
+        const QString target = inTemp(QStringLiteral("missing folder/golf.prj"));
+        w.dialogs.fileNames << target;
+        w.action("actionSaveProjectAs")->trigger();
+
+        auto warnings = w.dialogs.shownOf(Kind::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings[0].caption, QStringLiteral("Warning"));
+        QCOMPARE(warnings[0].text, QString::fromStdString(writeWarningText(fspath(target))));
+        QVERIFY(warnings[0].text.startsWith(QStringLiteral("The program is unable to write to the GOLF.PRJ file. \r")));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QVERIFY(!w.form->session().untitled());
+
+        // The next Save tries the same path again without asking for a name.
+        w.action("actionSaveProject")->trigger();
+        QCOMPARE(kinds(w.dialogs.shown), (QList<Kind>{Kind::SaveFile, Kind::Warning, Kind::Warning}));
+        QVERIFY(w.dialogs.shownOf(Kind::Error).isEmpty());
+    }
+
+    void newProject_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addRow("Yes") << true;
+        QTest::addRow("No") << false;
+    }
+
+    void newProject()
+    {
+        QFETCH(bool, yes);
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProjectAs")->trigger();
+        const ProjectRecord before = w.form->record();
+        w.pages()->setCurrentIndex(5);
+
+        w.dialogs.answers << yes;
+        w.action("actionNewProject")->trigger();
+
+        const auto questions = w.dialogs.shownOf(Kind::Question);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].caption, QStringLiteral("New Project"));
+        QCOMPARE(questions[0].text, QStringLiteral("Are you sure you want to create a new project?"));
+        QCOMPARE(w.pages()->currentIndex(), 5);
+        if (yes) {
+            QVERIFY(w.form->record() == ProjectRecord());
+            QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+            QVERIFY(w.line("Topic")->text().isEmpty());
+            QVERIFY(w.list("Bonuses")->toPlainText().isEmpty());
+            QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox1"))->isChecked());
+            QVERIFY(!w.find<QRadioButton>(QStringLiteral("CheckBox3"))->isChecked());
+            // The next Save asks for a name again.
+            w.dialogs.fileNames << std::nullopt;
+            w.action("actionSaveProject")->trigger();
+            QCOMPARE(w.dialogs.shownOf(Kind::SaveFile).size(), 2);
+        } else {
+            QVERIFY(w.form->record() == before);
+            QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+            QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        }
+    }
+
+    void openShowsTheFileAndKeepsThePage()
+    {
+        ProjectRecord stored;
+        stored.setFlag(Field::CheckBox3, true);
+        stored.setText(Field::OutputDirectory, "Letters");
+        stored.setText(Field::Topic, "chess");
+        stored.setText(Field::Question2, "Which opening?");
+        stored.setText(Field::Bonuses, "Opening book\r\nEndgame drills\r\n");
+        const QString file = inTemp(QStringLiteral("chess.prj"));
+        QCOMPARE(saveProject(fspath(file), stored), SaveResult::Written);
+
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        w.pages()->setCurrentIndex(6);
+        w.dialogs.answers << true;
+        w.dialogs.fileNames << file;
+        w.action("actionOpenProject")->trigger();
+
+        QCOMPARE(kinds(w.dialogs.shown), (QList<Kind>{Kind::Question, Kind::OpenFile}));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Open Project"));
+        QCOMPARE(w.dialogs.shown[0].text,
+                 QStringLiteral("Are you sure you want to open a project and lose the changes in the current one?"));
+        QCOMPARE(w.dialogs.shown[1].caption, QStringLiteral("Open Project"));
+        QCOMPARE(w.dialogs.shown[1].filter, QStringLiteral("Projects (*.prj)"));
+
+        QVERIFY(w.form->record() == stored);
+        QCOMPARE(w.pages()->currentIndex(), 6);
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - chess.prj"));
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("chess"));
+        QCOMPARE(w.line("Question2")->text(), QStringLiteral("Which opening?"));
+        QCOMPARE(w.line("OutputDirectory")->text(), QStringLiteral("Letters"));
+        QCOMPARE(w.line("Experts")->text(), QString());
+        QCOMPARE(w.list("Bonuses")->toPlainText(), QStringLiteral("Opening book\nEndgame drills\n"));
+        QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox3"))->isChecked());
+        QVERIFY(!w.find<QRadioButton>(QStringLiteral("CheckBox1"))->isChecked());
+        // Showing the file's values wrote nothing new into the record.
+        QVERIFY(w.form->record() == stored);
+
+        // The open dialog offers its last choice next time.
+        w.dialogs.answers << true;
+        w.dialogs.fileNames << std::nullopt;
+        w.action("actionOpenProject")->trigger();
+        QCOMPARE(w.dialogs.shownOf(Kind::OpenFile).last().text, file);
+    }
+
+    void openAProjectWithNoChoice()
+    {
+        const QString file = inTemp(QStringLiteral("none.prj"));
+        QVERIFY(writeText(file, "[Project]\r\nCB1=0\r\nCB2=0\r\nCB3=0\r\n"));
+        Wizard& w = *m_wizard;
+        w.dialogs.answers << true;
+        w.dialogs.fileNames << file;
+        w.action("actionOpenProject")->trigger();
+        for (const Field field : {Field::CheckBox1, Field::CheckBox2, Field::CheckBox3}) {
+            QVERIFY(!w.find<QRadioButton>(qstr(fieldInfo(field).name))->isChecked());
+            QVERIFY(!w.form->record().flag(field));
+        }
+        // A choice can still be made afterwards.
+        QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox2")), Qt::LeftButton);
+        QVERIFY(w.form->record().flag(Field::CheckBox2));
+    }
+
+    void refusalChangesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("cancelsDialog");
+        QTest::addColumn<QList<Kind>>("shown");
+        QTest::addRow("New, No") << "actionNewProject" << QList<bool>{false} << false << QList<Kind>{Kind::Question};
+        QTest::addRow("Open, No") << "actionOpenProject" << QList<bool>{false} << false << QList<Kind>{Kind::Question};
+        QTest::addRow("Open, Cancel") << "actionOpenProject" << QList<bool>{true} << true
+                                      << QList<Kind>{Kind::Question, Kind::OpenFile};
+        QTest::addRow("Save As, Cancel") << "actionSaveProjectAs" << QList<bool>{} << true
+                                         << QList<Kind>{Kind::SaveFile};
+    }
+
+    void refusalChangesNothing()
+    {
+        QFETCH(QString, item);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, cancelsDialog);
+        QFETCH(QList<Kind>, shown);
+        Wizard& w = *m_wizard;
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProjectAs")->trigger();
+        fillSomeAnswers();
+        const ProjectRecord before = w.form->record();
+        const QByteArray fileBefore = readText(inTemp(QStringLiteral("golf.prj")));
+        w.dialogs.shown.clear();
+
+        for (const bool answer : answers)
+            w.dialogs.answers << answer;
+        if (cancelsDialog)
+            w.dialogs.fileNames << std::nullopt;
+        w.find<QAction>(item)->trigger();
+
+        QCOMPARE(kinds(w.dialogs.shown), shown);
+        QVERIFY(w.form->record() == before);
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(readText(inTemp(QStringLiteral("golf.prj"))), fileBefore);
+    }
+
+    void aFileThatCannotBeReadShowsTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addRow("Open") << "actionOpenProject" << QList<bool>{true};
+        QTest::addRow("Save As") << "actionSaveProjectAs" << QList<bool>{};
+    }
+
+    void aFileThatCannotBeReadShowsTheErrorBox()
+    {
+        QFETCH(QString, item);
+        QFETCH(QList<bool>, answers);
+        // A folder stands where the project file is expected: it exists but cannot be read.
+        const QString folder = inTemp(QStringLiteral("folder.prj"));
+        QVERIFY(QDir().mkpath(folder));
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        const ProjectRecord before = w.form->record();
+        for (const bool answer : answers)
+            w.dialogs.answers << answer;
+        w.dialogs.fileNames << folder;
+        w.find<QAction>(item)->trigger();
+
+        const auto errors = w.dialogs.shownOf(Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(errors[0].text, QStringLiteral("I/O error %1.").arg(EISDIR));
+        QVERIFY(w.form->record() == before);
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+        QVERIFY(w.form->session().untitled());
+    }
+
+    // Every field typed into the window comes back the same through Save, New and Open.
+    void everyFieldSurvivesSaveAndOpen()
+    {
+        Wizard& w = *m_wizard;
+        for (const FieldInfo& info : catalogue()) {
+            const QString name = qstr(info.name);
+            if (info.kind == FieldKind::List) {
+                QPlainTextEdit* edit = w.list(std::string(info.name).c_str());
+                edit->setFocus();
+                QTest::keyClicks(edit, name + QStringLiteral(" one"));
+                QTest::keyClick(edit, Qt::Key_Return);
+                QTest::keyClicks(edit, QStringLiteral("two"));
+            } else if (info.kind != FieldKind::Flag) {
+                QTest::keyClicks(w.line(std::string(info.name).c_str()), QStringLiteral("a ") + name);
+            }
+        }
+        QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox2")), Qt::LeftButton);
+        const ProjectRecord typed = w.form->record();
+        QCOMPARE(typed.text(Field::Facts), std::string("Facts one\r\ntwo"));
+        QCOMPARE(typed.text(Field::activity_2), std::string("a activity_2"));
+        QVERIFY(typed.flag(Field::CheckBox2));
+
+        w.dialogs.fileNames << inTemp(QStringLiteral("all"));
+        w.action("actionSaveProjectAs")->trigger();
+        ProjectRecord onDisk;
+        loadProject(fspath(inTemp(QStringLiteral("all.prj"))), onDisk);
+        QVERIFY(onDisk == typed);
+
+        w.dialogs.answers << true << true;
+        w.dialogs.fileNames << inTemp(QStringLiteral("all.prj"));
+        w.action("actionNewProject")->trigger();
+        QVERIFY(w.form->record() == ProjectRecord());
+        w.action("actionOpenProject")->trigger();
+        QVERIFY(w.form->record() == typed);
+        QCOMPARE(w.list("Facts")->toPlainText(), QStringLiteral("Facts one\ntwo"));
+        QCOMPARE(w.line("activity_2")->text(), QStringLiteral("a activity_2"));
+        QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox2"))->isChecked());
+    }
+
+private:
+    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+
+    void fillSomeAnswers()
+    {
+        Wizard& w = *m_wizard;
+        w.line("Topic")->setText(QStringLiteral("golf"));
+        w.list("Bonuses")->setPlainText(QStringLiteral("Putting guide\nSwing video\n"));
+        QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox3")), Qt::LeftButton);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<Wizard> m_wizard;
+};
+
+QTEST_MAIN(ProjectCommandsTest)
+#include "ProjectCommandsTest.moc"

@@ -1,0 +1,244 @@
+// Producing letters from the window: from the last page and from the menu, with the
+// progress window shown and the main window disabled for the run, and the error box
+// when a template is missing.
+
+#include "Catalogue.h"
+#include "ProgressForm.h"
+#include "UiTestSupport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+
+using namespace quillomat;
+using namespace quillomat::test;
+
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+// What the window looked like at each step of a run.
+struct Step
+{
+    int percent;
+    bool mainEnabled;
+    bool progressVisible;
+    bool progressEnabled;
+    int barValue;
+};
+
+} // namespace
+
+class RunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        // The program folder and its template folder are the test's own.
+        RunSettings settings;
+        settings.programFolder = fspath(m_temp->path());
+        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
+        m_wizard->form->setRunSettings(settings);
+        m_steps.clear();
+        connect(m_wizard->form.get(), &TMainForm::runProgress, this, &RunTest::noteStep);
+    }
+
+    void cleanup()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        m_temp.reset();
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
+    }
+
+    void produceFromTheLastPage()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        Wizard& w = *m_wizard;
+        w.line("Topic")->setText(QStringLiteral("golf"));
+        w.line("OutputDirectory")->setText(QStringLiteral("Letters"));
+        w.pages()->setCurrentIndex(10);
+        QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
+
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Message));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!"));
+
+        // A bare folder name goes under the program folder; both kinds are written.
+        const QDir letters(inTemp(QStringLiteral("Letters")));
+        QCOMPARE(letters.entryList(QDir::Files).size(), 2 * kTemplatesPerKind);
+        QCOMPARE(readText(letters.filePath(QStringLiteral("Template7.txt"))), QByteArray("Letter 7 about golf\r\n"));
+        QCOMPARE(readText(letters.filePath(QStringLiteral("Template50.html"))),
+                 QByteArray("<p>Letter 50 about golf</p>\r\n"));
+
+        // The bar went 1, 2, ... 100 with the main window disabled and the progress window up.
+        QCOMPARE(m_steps.size(), 2 * kTemplatesPerKind);
+        for (int k = 0; k < m_steps.size(); ++k) {
+            const Step& step = m_steps[k];
+            QCOMPARE(step.percent, k + 1);
+            QCOMPARE(step.barValue, step.percent);
+            QVERIFY(!step.mainEnabled);
+            QVERIFY(step.progressVisible);
+            QVERIFY(step.progressEnabled);
+        }
+        runIsOver();
+    }
+
+    void produceFromTheMenu()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), false, true, kTemplatesPerKind));
+        Wizard& w = *m_wizard;
+        w.find<QRadioButton>(QStringLiteral("CheckBox3"))->click();
+        w.line("Topic")->setText(QStringLiteral("chess"));
+        const QString output = inTemp(QStringLiteral("out/text letters"));
+        w.line("OutputDirectory")->setText(QLatin1Char('"') + output + QLatin1Char('"'));
+        w.pages()->setCurrentIndex(3);
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!"));
+        QCOMPARE(QDir(output).entryList(QDir::Files).size(), kTemplatesPerKind);
+        QCOMPARE(readText(output + QStringLiteral("/Template1.txt")), QByteArray("Letter 1 about chess\r\n"));
+        QCOMPARE(m_steps.size(), kTemplatesPerKind);
+        for (int k = 0; k < m_steps.size(); ++k) {
+            QCOMPARE(m_steps[k].percent, 2 * (k + 1));
+            QVERIFY(!m_steps[k].mainEnabled);
+        }
+        QCOMPARE(w.pages()->currentIndex(), 3);
+        runIsOver();
+    }
+
+    void aMissingTemplateEndsTheRunWithTheErrorBox()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, false, 6));
+        Wizard& w = *m_wizard;
+        w.find<QRadioButton>(QStringLiteral("CheckBox2"))->click();
+        const QString output = inTemp(QStringLiteral("out"));
+        w.line("OutputDirectory")->setText(output);
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Error));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("Cannot open file \"%1/Templates/Template7.html\". "
+                                                         "No such file or directory.")
+                                              .arg(m_temp->path()));
+        QCOMPARE(QDir(output).entryList(QDir::Files).size(), 6);
+        QCOMPARE(m_steps.size(), 7);
+        runIsOver();
+    }
+
+    void aFolderThatCannotBeMadeIsAMessage()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        const QString file = inTemp(QStringLiteral("a file"));
+        QVERIFY(writeText(file, "not a folder"));
+        Wizard& w = *m_wizard;
+        w.line("OutputDirectory")->setText(file);
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Message));
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("Output directory could not be created!"));
+        QVERIFY(m_steps.isEmpty());
+        runIsOver();
+    }
+
+    // Whatever ends a run, the guard enables the main window again.
+    void theWindowIsEnabledAgainOnEveryPath()
+    {
+        QWidget owner;
+        {
+            TProgressForm progress(&owner);
+            progress.started(50);
+            QVERIFY(!owner.isEnabled());
+            QVERIFY(progress.isEnabled());
+            QVERIFY(progress.isVisible());
+        }
+        QVERIFY(owner.isEnabled());
+
+        try {
+            TProgressForm progress(&owner);
+            progress.started(50);
+            progress.progress(2);
+            throw std::runtime_error("stopped");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(owner.isEnabled());
+
+        TProgressForm progress(&owner);
+        progress.started(50);
+        progress.finished();
+        QVERIFY(owner.isEnabled());
+        QVERIFY(!progress.isVisible());
+    }
+
+    void progressWindow()
+    {
+        QWidget owner;
+        TProgressForm progress(&owner);
+        QCOMPARE(progress.objectName(), QStringLiteral("ProgressForm"));
+        QCOMPARE(progress.parentWidget(), &owner);
+        QCOMPARE(progress.windowTitle(), QStringLiteral("Please wait..."));
+        QVERIFY(!progress.isModal());
+        const Qt::WindowFlags flags = progress.windowFlags();
+        QVERIFY(flags.testFlag(Qt::Dialog));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+        QCOMPARE(progress.minimumSize(), QSize(476, 92));
+        QCOMPARE(progress.maximumSize(), QSize(476, 92));
+
+        const QProgressBar* bar = progress.findChild<QProgressBar*>(QStringLiteral("PBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->geometry(), QRect(88, 30, 377, 49));
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        const QLabel* label = progress.findChild<QLabel*>(QStringLiteral("progressLabel"));
+        QCOMPARE(label->text(), QStringLiteral("Processing sales letters..."));
+        QCOMPARE(label->pos(), QPoint(88, 14));
+        const QLabel* picture = progress.findChild<QLabel*>(QStringLiteral("progressPicture"));
+        QCOMPARE(picture->geometry(), QRect(8, 8, 75, 75));
+        QVERIFY(!picture->pixmap().isNull());
+    }
+
+private:
+    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+
+    void noteStep(int percent)
+    {
+        const auto* progress = m_wizard->form->findChild<TProgressForm*>(QStringLiteral("ProgressForm"));
+        const auto* bar = progress ? progress->findChild<QProgressBar*>(QStringLiteral("PBar")) : nullptr;
+        m_steps << Step{percent, m_wizard->form->isEnabled(), progress && progress->isVisible(),
+                        progress && progress->isEnabled(), bar ? bar->value() : -1};
+    }
+
+    // After a run, however it ended: the main window is usable and the progress window gone.
+    void runIsOver()
+    {
+        QVERIFY(m_wizard->form->isEnabled());
+        QVERIFY(!m_wizard->form->findChild<TProgressForm*>());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<Wizard> m_wizard;
+    QList<Step> m_steps;
+};
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"

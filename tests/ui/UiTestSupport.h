@@ -1,0 +1,86 @@
+#pragma once
+
+// Helpers shared by the window tests: finding the window's parts by object name, and a
+// small template folder for generation runs.
+
+#include "Application.h"
+#include "MainForm.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace quillomat::test {
+
+// One window with scripted dialogs, as the program would show it.
+struct Wizard
+{
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>(dialogs);
+
+    template <typename T> T* find(const QString& name) const { return form->findChild<T*>(name); }
+    QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("PageControl")); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(QString::fromLatin1(name)); }
+    QAction* action(const char* name) const { return find<QAction>(QString::fromLatin1(name)); }
+    QLineEdit* line(const char* name) const { return find<QLineEdit>(QString::fromLatin1(name)); }
+    QPlainTextEdit* list(const char* name) const { return find<QPlainTextEdit>(QString::fromLatin1(name)); }
+};
+
+// Called from each test program's initTestCase(): start-up as the program does it, and
+// a window that closes must not end the test program.
+inline void setUpTestApplication()
+{
+    setUpApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+inline QString qpath(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+inline std::filesystem::path fspath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+inline bool writeText(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Template1 to Template`count` of the kinds asked for in `folder`, each naming the topic.
+inline bool makeTemplates(const QString& folder, bool html, bool text, int count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int n = 1; n <= count; ++n) {
+        if (html && !writeText(QStringLiteral("%1/Template%2.html").arg(folder).arg(n),
+                               QByteArrayLiteral("<p>Letter ") + QByteArray::number(n) +
+                                   QByteArrayLiteral(" about &lt;activity&gt;</p>\r\n")))
+            return false;
+        if (text && !writeText(QStringLiteral("%1/Template%2.txt").arg(folder).arg(n),
+                               QByteArrayLiteral("Letter ") + QByteArray::number(n) +
+                                   QByteArrayLiteral(" about <activity>\r\n")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace quillomat::test

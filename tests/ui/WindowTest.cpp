@@ -1,0 +1,717 @@
+// The wizard window driven as a user drives it: start state, pages, navigation, layout,
+// pictures, fields, the folder picker, the Help items and the quit question.
+
+#include "Catalogue.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "FileError.h"
+#include "Pictures.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
+
+using namespace quillomat;
+using namespace quillomat::test;
+
+namespace {
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The page (0 to 10) that holds `widget`, or -1.
+int pageOf(const QTabWidget* pages, const QWidget* widget)
+{
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->widget(i)->isAncestorOf(widget))
+            return i;
+    }
+    return -1;
+}
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void init()
+    {
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        // A page is laid out when first shown, as the user would see it.
+        QTabWidget* pages = m_wizard->pages();
+        for (int i = pages->count() - 1; i >= 0; --i)
+            pages->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+
+    void cleanup()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
+    }
+
+    void startState()
+    {
+        Wizard& w = *m_wizard;
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Orvantis"));
+        QCOMPARE(w.form->objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+        QCOMPARE(w.pages()->currentIndex(), 0);
+        QVERIFY(!w.button("btnPrev")->isEnabled());
+        QVERIFY(w.button("btnNext")->isEnabled());
+        QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(w.form->record() == ProjectRecord());
+        QVERIFY(w.form->session().untitled());
+
+        const QFont font = w.form->font();
+        QVERIFY2(font.family() == QStringLiteral("Verdana") || font.family() == QStringLiteral("DejaVu Sans"),
+                 qPrintable(font.family()));
+        QCOMPARE(font.pointSizeF(), 8.0);
+    }
+
+    void fixedSizeAndGeometry()
+    {
+        Wizard& w = *m_wizard;
+        QCOMPARE(w.form->centralWidget()->size(), QSize(728, 690));
+        QCOMPARE(w.form->centralWidget()->y(), w.form->menuBar()->height());
+        QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
+        QCOMPARE(w.form->size(), QSize(728, 690 + w.form->menuBar()->height()));
+
+        const Qt::WindowFlags flags = w.form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(w.find<QLabel>(QStringLiteral("Banner"))->geometry(), QRect(0, 0, 728, 279));
+        QCOMPARE(w.pages()->geometry(), QRect(8, 287, 713, 362));
+
+        struct Button
+        {
+            const char* name;
+            QString text;
+            QRect geometry;
+        };
+        const Button buttons[] = {
+            {"btnPrev", QStringLiteral("Go Back"), QRect(8, 653, 121, 33)},
+            {"btnNext", QStringLiteral("Proceed To Next Step"), QRect(136, 653, 177, 33)},
+            {"btnExit", QStringLiteral("&Quit"), QRect(624, 653, 97, 33)},
+        };
+        for (const Button& expected : buttons) {
+            const QPushButton* button = w.button(expected.name);
+            QVERIFY2(button, expected.name);
+            QCOMPARE(button->text(), expected.text);
+            QCOMPARE(button->geometry(), expected.geometry);
+        }
+    }
+
+    void menuBar()
+    {
+        Wizard& w = *m_wizard;
+        const QMenuBar* bar = w.form->menuBar();
+        QVERIFY(!bar->isNativeMenuBar());
+        QCOMPARE(actionTexts(bar->actions()), (QStringList{QStringLiteral("&Project"), QStringLiteral("&Help")}));
+
+        const QMenu* project = w.find<QMenu>(QStringLiteral("menuProject"));
+        const QMenu* help = w.find<QMenu>(QStringLiteral("menuHelp"));
+        QVERIFY(project && help);
+        QCOMPARE(actionTexts(project->actions()),
+                 (QStringList{QStringLiteral("&New Project..."), QStringLiteral("-"), QStringLiteral("&Open Project"),
+                              QStringLiteral("-"), QStringLiteral("&Save Current Project"),
+                              QStringLiteral("&Save Current Project As..."), QStringLiteral("-"),
+                              QStringLiteral("&Prepare Letters"), QStringLiteral("-"), QStringLiteral("&Exit")}));
+        QCOMPARE(actionTexts(help->actions()),
+                 (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website")}));
+        for (const QMenu* menu : {project, help}) {
+            for (const QAction* action : menu->actions())
+                QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+        }
+    }
+
+    void proceedTenTimesThenGoBack()
+    {
+        Wizard& w = *m_wizard;
+        QPushButton* next = w.button("btnNext");
+        QPushButton* prev = w.button("btnPrev");
+        for (int page = 1; page <= 10; ++page) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            QCOMPARE(w.pages()->currentIndex(), page);
+            QVERIFY(prev->isEnabled());
+            QCOMPARE(next->isEnabled(), page < 10);
+        }
+        QCOMPARE(w.pages()->tabText(w.pages()->currentIndex()), QStringLiteral("Finish"));
+        for (int page = 9; page >= 0; --page) {
+            QTest::mouseClick(prev, Qt::LeftButton);
+            QCOMPARE(w.pages()->currentIndex(), page);
+            QCOMPARE(prev->isEnabled(), page > 0);
+            QVERIFY(next->isEnabled());
+        }
+    }
+
+    void tabClick_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addRow("Finish") << 0 << 10;
+        QTest::addRow("Welcome from Finish") << 10 << 0;
+        QTest::addRow("Methods") << 0 << 4;
+        QTest::addRow("Benefits from Finish") << 10 << 9;
+    }
+
+    void tabClick()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Wizard& w = *m_wizard;
+        w.pages()->setCurrentIndex(from);
+        QTabBar* tabs = w.pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(to).center());
+        QCOMPARE(w.pages()->currentIndex(), to);
+        QCOMPARE(w.button("btnPrev")->isEnabled(), to > 0);
+        QCOMPARE(w.button("btnNext")->isEnabled(), to < 10);
+    }
+
+    void ctrlTab_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::addRow("Ctrl+Tab on Finish wraps to Welcome") << 10 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::addRow("Ctrl+Shift+Tab on Welcome wraps to Finish")
+            << 0 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 10;
+        QTest::addRow("Ctrl+Tab on Teachings") << 3 << Qt::KeyboardModifiers(Qt::ControlModifier) << 4;
+        QTest::addRow("Ctrl+Shift+Tab on Finish")
+            << 10 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 9;
+    }
+
+    void ctrlTab()
+    {
+        QFETCH(int, from);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, to);
+        Wizard& w = *m_wizard;
+        w.pages()->setCurrentIndex(from);
+        QTest::keyClick(w.pages(), Qt::Key_Tab, modifiers);
+        QCOMPARE(w.pages()->currentIndex(), to);
+        QCOMPARE(w.button("btnPrev")->isEnabled(), to > 0);
+        QCOMPARE(w.button("btnNext")->isEnabled(), to < 10);
+    }
+
+    void allTabsVisible()
+    {
+        Wizard& w = *m_wizard;
+        const QTabBar* tabs = w.pages()->tabBar();
+        QCOMPARE(tabs->count(), 11);
+        QVERIFY(!tabs->usesScrollButtons());
+        QCOMPARE(tabs->elideMode(), Qt::ElideNone);
+        // The bar lies inside the page control, and every tab inside the bar.
+        const QRect bar(tabs->mapTo(w.pages(), QPoint(0, 0)), tabs->size());
+        QVERIFY2(w.pages()->rect().contains(bar), qPrintable(QStringLiteral("bar right edge %1").arg(bar.right())));
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->tabText(i), qstr(pageCaptions()[static_cast<std::size_t>(i)]));
+            const QRect tab = tabs->tabRect(i);
+            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("tab %1 at %2..%3 in a bar of %4")
+                                                                .arg(i)
+                                                                .arg(tab.left())
+                                                                .arg(tab.right())
+                                                                .arg(tabs->width())));
+            QVERIFY(tabs->isTabVisible(i));
+            QVERIFY(tab.width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+        }
+        for (const QToolButton* scroll : tabs->findChildren<QToolButton*>())
+            QVERIFY(!scroll->isVisible());
+    }
+
+    // Every field of the catalogue is on its page under its own name, with its kind's widget.
+    void fieldsFollowTheCatalogue()
+    {
+        Wizard& w = *m_wizard;
+        for (const FieldInfo& info : catalogue()) {
+            const QString name = qstr(info.name);
+            QWidget* widget = w.find<QWidget>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QCOMPARE(pageOf(w.pages(), widget), info.page);
+            switch (info.kind) {
+            case FieldKind::Flag:
+                QVERIFY(qobject_cast<QRadioButton*>(widget));
+                QCOMPARE(static_cast<QRadioButton*>(widget)->text(), qstr(info.question));
+                QCOMPARE(widget->cursor().shape(), Qt::PointingHandCursor);
+                break;
+            case FieldKind::Folder:
+                QVERIFY(qobject_cast<QLineEdit*>(widget));
+                QCOMPARE(widget->width(), 553);
+                break;
+            case FieldKind::Line: {
+                QVERIFY2(qobject_cast<QLineEdit*>(widget), qPrintable(name));
+                const bool shared =
+                    info.field == Field::Question1 || info.field == Field::Question2 || info.field == Field::Question3;
+                QCOMPARE(widget->width(), shared ? 514 : 602);
+                break;
+            }
+            case FieldKind::List: {
+                auto* edit = qobject_cast<QPlainTextEdit*>(widget);
+                QVERIFY2(edit, qPrintable(name));
+                QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+                QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                QCOMPARE(edit->height(), info.page == 9 ? 41 : 49);
+                int width = 602;
+                if (info.field == Field::Bonuses)
+                    width = 313;
+                else if (info.field == Field::BonusesDescriptions)
+                    width = 273;
+                QCOMPARE(edit->width(), width);
+                break;
+            }
+            }
+            if (info.kind != FieldKind::Flag) {
+                // Its question stands on the same page, above it (or, for the short labels, to its left).
+                const QWidget* page = w.pages()->widget(info.page);
+                const QLabel* question = nullptr;
+                for (const QLabel* label : page->findChildren<QLabel*>()) {
+                    if (label->text() == qstr(info.question))
+                        question = label;
+                }
+                QVERIFY2(question, qPrintable(qstr(info.question)));
+                QCOMPARE(question->buddy(), widget);
+                if (question->geometry().bottom() < widget->y())
+                    QVERIFY(question->x() == widget->x());
+                else
+                    QVERIFY(question->geometry().right() < widget->x());
+            }
+        }
+    }
+
+    void specialLayouts()
+    {
+        Wizard& w = *m_wizard;
+        // Page 4: the two lists side by side, the hint in 7 pt beside the left one's question.
+        const QPlainTextEdit* bonuses = w.list("Bonuses");
+        const QPlainTextEdit* descriptions = w.list("BonusesDescriptions");
+        QCOMPARE(bonuses->y(), descriptions->y());
+        QVERIFY(bonuses->geometry().right() < descriptions->x());
+        QCOMPARE(descriptions->geometry().right(), bonuses->x() + 602 - 1);
+        const QLabel* hint = w.find<QLabel>(QStringLiteral("BonusesHint"));
+        QCOMPARE(hint->text(), QStringLiteral("(one per line)"));
+        QCOMPARE(hint->font().pointSizeF(), 7.0);
+        const QLabel* question = nullptr;
+        for (const QLabel* label : bonuses->parentWidget()->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("What other bonuses are you offering?"))
+                question = label;
+        }
+        QVERIFY(question);
+        QVERIFY(hint->x() > question->geometry().right());
+        QVERIFY(hint->geometry().bottom() >= question->y() && hint->y() <= question->geometry().bottom());
+        QVERIFY(hint->geometry().right() < descriptions->x());
+
+        // Page 9: the shared question once, above the three short-labelled fields.
+        const QWidget* benefits = w.pages()->widget(9);
+        int shared = 0;
+        for (const QLabel* label : benefits->findChildren<QLabel*>()) {
+            if (label->text() == qstr(kSharedQuestion)) {
+                ++shared;
+                QVERIFY(label->geometry().bottom() < w.line("Question1")->y());
+            }
+        }
+        QCOMPARE(shared, 1);
+        QCOMPARE(w.line("Question1")->geometry().right(), w.line("Question1")->x() + 514 - 1);
+        QCOMPARE(w.line("Question1")->x(), w.list("Discoveries")->x() + 602 - 514);
+
+        // Page 0 and page 10: headings, texts and the produce button.
+        struct Heading
+        {
+            int page;
+            QString text;
+            qreal points;
+        };
+        for (const Heading& expected :
+             {Heading{0, QStringLiteral("Welcome to Quillomat"), 12}, Heading{0, QStringLiteral("Output Location"), 10},
+              Heading{10, QStringLiteral("You have finished the wizard!"), 12}}) {
+            const QLabel* found = nullptr;
+            for (const QLabel* label : w.pages()->widget(expected.page)->findChildren<QLabel*>()) {
+                if (label->text() == expected.text)
+                    found = label;
+            }
+            QVERIFY2(found, qPrintable(expected.text));
+            QVERIFY(found->font().bold());
+            QCOMPARE(found->font().pointSizeF(), expected.points);
+        }
+        const QPushButton* produce = w.button("Button1");
+        QCOMPARE(produce->text(), QStringLiteral("Produce Sales Letters!"));
+        QCOMPARE(produce->size(), QSize(205, 49));
+        QCOMPARE(produce->font().pointSizeF(), 12.0);
+        QCOMPARE(pageOf(w.pages(), produce), 10);
+    }
+
+    // Long questions wrap inside the page; no label or field is cut off or leaves its page.
+    void nothingCutOff()
+    {
+        Wizard& w = *m_wizard;
+        for (int index = 0; index < w.pages()->count(); ++index) {
+            w.pages()->setCurrentIndex(index);
+            QWidget* page = w.pages()->widget(index);
+            QApplication::processEvents();
+            const QLabel* picture = page->findChild<QLabel*>(QStringLiteral("pagePicture"));
+            QVERIFY(picture);
+            QCOMPARE(picture->geometry(), QRect(8, 24, 75, 75));
+            for (const QWidget* child : page->findChildren<QWidget*>()) {
+                if (!child->isVisible() || child->parentWidget() != page)
+                    continue;
+                const QString what =
+                    QStringLiteral("page %1, %2 \"%3\" at %4,%5 %6x%7")
+                        .arg(index)
+                        .arg(QString::fromLatin1(child->metaObject()->className()),
+                             qobject_cast<const QLabel*>(child) ? static_cast<const QLabel*>(child)->text()
+                                                                : child->objectName())
+                        .arg(child->x())
+                        .arg(child->y())
+                        .arg(child->width())
+                        .arg(child->height());
+                QVERIFY2(page->rect().contains(child->geometry()), qPrintable(what));
+                if (child != picture)
+                    QVERIFY2(child->x() >= picture->geometry().right(), qPrintable(what));
+                if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->pixmap().isNull())
+                    continue;
+                if (const auto* label = qobject_cast<const QLabel*>(child); label && label->wordWrap()) {
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(what));
+                } else if (!qobject_cast<const QPlainTextEdit*>(child)) {
+                    QVERIFY2(child->width() >= child->minimumSizeHint().width(), qPrintable(what));
+                    QVERIFY2(child->height() >= child->minimumSizeHint().height(), qPrintable(what));
+                }
+                if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->wordWrap())
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(what));
+            }
+        }
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("expected");
+        for (int page = 1; page <= 9; ++page) {
+            QStringList names;
+            for (const FieldInfo& info : catalogue()) {
+                if (info.page == page)
+                    names << qstr(info.name);
+            }
+            names << QStringLiteral("btnExit") << QStringLiteral("btnPrev") << QStringLiteral("btnNext");
+            QTest::addRow("%s", std::string(pageCaptions()[static_cast<std::size_t>(page)]).c_str()) << page << names;
+        }
+        // The radio buttons are one stop: Tab enters at the chosen one. Go Back is disabled on page 0
+        // and Proceed on page 10, so Tab skips them.
+        QTest::addRow("Welcome") << 0
+                                 << QStringList{QStringLiteral("CheckBox1"), QStringLiteral("OutputDirectory"),
+                                                QStringLiteral("btnExit"), QStringLiteral("btnNext")};
+        QTest::addRow("Finish") << 10
+                                << QStringList{QStringLiteral("Button1"), QStringLiteral("btnExit"),
+                                               QStringLiteral("btnPrev")};
+    }
+
+    // Tab from the page control runs through the page's fields in record order, then Quit, Go Back, Proceed.
+    void tabOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, expected);
+        Wizard& w = *m_wizard;
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        w.pages()->setCurrentIndex(page);
+        w.pages()->tabBar()->setFocus();
+        QTRY_VERIFY(w.pages()->tabBar()->hasFocus());
+
+        QStringList order;
+        for (int i = 0; i < expected.size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order.mid(0, expected.size()), expected);
+        QCOMPARE(QApplication::focusWidget(), w.pages()->tabBar());
+    }
+
+    void fieldsEditTheRecord()
+    {
+        Wizard& w = *m_wizard;
+        w.pages()->setCurrentIndex(1);
+        QTest::keyClicks(w.line("Topic"), QStringLiteral("golf"));
+        QCOMPARE(w.form->record().text(Field::Topic), std::string("golf"));
+
+        w.pages()->setCurrentIndex(4);
+        QPlainTextEdit* bonuses = w.list("Bonuses");
+        bonuses->setFocus();
+        QTest::keyClicks(bonuses, QStringLiteral("Putting guide"));
+        QTest::keyClick(bonuses, Qt::Key_Return);
+        QTest::keyClicks(bonuses, QStringLiteral("Swing video"));
+        QTest::keyClick(bonuses, Qt::Key_Return);
+        QCOMPARE(w.form->record().text(Field::Bonuses), std::string("Putting guide\r\nSwing video\r\n"));
+        QCOMPARE(w.form->record().itemCount(Field::Bonuses), std::size_t(2));
+
+        // Text is held as 8-bit bytes in the system's encoding; a non-breaking space stays one.
+        w.line("Product")->setText(QStringLiteral("Caf\u00e9"));
+        QCOMPARE(w.form->record().text(Field::Product), QStringLiteral("Caf\u00e9").toLocal8Bit().toStdString());
+        w.list("Facts")->setPlainText(QStringLiteral("a\u00a0b\nc"));
+        QCOMPARE(w.form->record().text(Field::Facts),
+                 (QStringLiteral("a\u00a0b").toLocal8Bit() + "\r\nc").toStdString());
+
+        w.pages()->setCurrentIndex(0);
+        QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox3")), Qt::LeftButton);
+        QVERIFY(w.form->record().flag(Field::CheckBox3));
+        QVERIFY(!w.form->record().flag(Field::CheckBox1));
+        QVERIFY(!w.find<QRadioButton>(QStringLiteral("CheckBox1"))->isChecked());
+    }
+
+    void quitQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("yes");
+        for (const char* way : {"Quit button", "Exit menu item", "close box"}) {
+            QTest::addRow("%s, Yes", way) << QString::fromLatin1(way) << true;
+            QTest::addRow("%s, No", way) << QString::fromLatin1(way) << false;
+        }
+    }
+
+    void quitQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        Wizard& w = *m_wizard;
+        w.pages()->setCurrentIndex(1);
+        QTest::keyClicks(w.line("Topic"), QStringLiteral("golf"));
+        w.dialogs.answers << yes;
+
+        if (way == QStringLiteral("Quit button")) {
+            QTest::mouseClick(w.button("btnExit"), Qt::LeftButton);
+        } else if (way == QStringLiteral("Exit menu item")) {
+            w.action("actionExit")->trigger();
+        } else {
+            // What the window system delivers for the close box and the system menu's Close.
+            w.form->windowHandle()->close();
+        }
+
+        const auto questions = w.dialogs.shownOf(ScriptedDialogs::Kind::Question);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].caption, QStringLiteral("Quit"));
+        QCOMPARE(questions[0].text, QStringLiteral("Are you sure you want to exit the program? Changes to the current "
+                                                   "sales letter will not be saved!"));
+        QCOMPARE(w.form->isVisible(), !yes);
+        if (!yes) {
+            QCOMPARE(w.pages()->currentIndex(), 1);
+            QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+            QCOMPARE(w.form->record().text(Field::Topic), std::string("golf"));
+        }
+    }
+
+    void folderPicker_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("chooses");
+        QTest::addColumn<QString>("picked");   // relative to a temporary folder unless absolute
+        QTest::addColumn<QString>("expected"); // likewise; "typed" for the typed text
+        QTest::addRow("a chosen folder replaces typed text") << "my letters" << true << "out"
+                                                             << "out";
+        QTest::addRow("a trailing separator is dropped") << "" << true << "out/"
+                                                         << "out";
+        QTest::addRow("a root keeps its separator") << "x" << true << "/"
+                                                    << "/";
+        QTest::addRow("Cancel keeps typed text") << "my letters" << false << ""
+                                                 << "typed";
+    }
+
+    void folderPicker()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, chooses);
+        QFETCH(QString, picked);
+        QFETCH(QString, expected);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("out")));
+        const auto inTemp = [&](const QString& path) {
+            return path.startsWith(QLatin1Char('/')) ? path : temp.path() + QLatin1Char('/') + path;
+        };
+
+        Wizard& w = *m_wizard;
+        QLineEdit* field = w.line("OutputDirectory");
+        QTest::keyClicks(field, typed);
+        w.dialogs.folders << (chooses ? std::optional(inTemp(picked)) : std::nullopt);
+        QAction* browse = w.find<QAction>(QStringLiteral("OutputDirectoryBrowse"));
+        QVERIFY(browse);
+        QVERIFY(!browse->icon().isNull());
+        browse->trigger();
+
+        const auto pickers = w.dialogs.shownOf(ScriptedDialogs::Kind::Folder);
+        QCOMPARE(pickers.size(), 1);
+        QCOMPARE(pickers[0].text, typed);
+        const QString shown = expected == QStringLiteral("typed") ? typed : QDir::toNativeSeparators(inTemp(expected));
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(w.form->record().text(Field::OutputDirectory), shown.toLocal8Bit().toStdString());
+    }
+
+    void helpItemsOpenTheProductAddress_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addRow("Contents") << "actionContents";
+        QTest::addRow("Visit Website") << "actionVisitWebsite";
+    }
+
+    void helpItemsOpenTheProductAddress()
+    {
+        QFETCH(QString, item);
+        Wizard& w = *m_wizard;
+        w.find<QAction>(item)->trigger();
+        QCOMPARE(w.dialogs.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://quillomat.example.com/"))});
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+
+    void pictures()
+    {
+        Wizard& w = *m_wizard;
+        const QImage banner = w.find<QLabel>(QStringLiteral("Banner"))->pixmap().toImage();
+        QVERIFY(!banner.isNull());
+        QCOMPARE(banner.size() / banner.devicePixelRatio(), QSize(728, 279));
+        QVERIFY(banner.pixel(10, 10) != banner.pixel(100, 100) || banner.pixel(10, 10) != banner.pixel(600, 140));
+
+        QList<QImage> pagePictures;
+        for (int i = 0; i < w.pages()->count(); ++i) {
+            const QImage image =
+                w.pages()->widget(i)->findChild<QLabel*>(QStringLiteral("pagePicture"))->pixmap().toImage();
+            QVERIFY(!image.isNull());
+            QCOMPARE(image.size() / image.devicePixelRatio(), QSize(75, 75));
+            // Drawn: the corner is transparent and the middle is not.
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+            QVERIFY(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 0);
+            QVERIFY2(!pagePictures.contains(image), qPrintable(QStringLiteral("page %1 repeats a picture").arg(i)));
+            pagePictures << image;
+        }
+
+        const QPushButton* next = w.button("btnNext");
+        QVERIFY(!next->icon().isNull());
+        QCOMPARE(next->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(!picture(QStringLiteral("progress"), kPagePictureSize).isNull());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no such picture")));
+        QVERIFY(picture(QStringLiteral("no such picture"), kPagePictureSize).isNull());
+    }
+
+    // The boxes and file dialogs the real Dialogs show, looked at before they would be run.
+    void realBoxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addRow("question") << int(BoxKind::Question) << int(QMessageBox::Question)
+                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
+        QTest::addRow("message") << int(BoxKind::Message) << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
+                                 << int(QMessageBox::Ok);
+        QTest::addRow("warning") << int(BoxKind::Warning) << int(QMessageBox::Warning) << int(QMessageBox::Ok)
+                                 << int(QMessageBox::Ok);
+        QTest::addRow("error") << int(BoxKind::Error) << int(QMessageBox::Critical) << int(QMessageBox::Ok)
+                               << int(QMessageBox::Ok);
+    }
+
+    void realBoxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        const auto box = makeBox(static_cast<BoxKind>(kind), m_wizard->form.get(), QStringLiteral("Warning"),
+                                 QStringLiteral("first <b>line</b> \rsecond line"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(int(box->standardButtons()), buttons);
+        QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), QStringLiteral("first <b>line</b> \nsecond line"));
+    }
+
+    void realFileDialogs()
+    {
+        const QString filter = QStringLiteral("Projects (*.prj)");
+        const auto open = makeOpenDialog(nullptr, QStringLiteral("Open Project"), filter, QString());
+        QCOMPARE(open->windowTitle(), QStringLiteral("Open Project"));
+        QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(open->nameFilters(), QStringList{filter});
+
+        QTemporaryDir temp;
+        const QString initial = temp.path() + QStringLiteral("/golf");
+        const auto save = makeSaveDialog(nullptr, QStringLiteral("Save Project"), filter, initial);
+        QCOMPARE(save->windowTitle(), QStringLiteral("Save Project"));
+        QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(save->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(save->defaultSuffix().isEmpty());
+        QCOMPARE(save->nameFilters(), QStringList{filter});
+        QCOMPARE(save->directory().absolutePath(), QDir(temp.path()).absolutePath());
+    }
+
+    void errorBox_data()
+    {
+        QTest::addColumn<QString>("thrown");
+        QTest::addColumn<bool>("fileError");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("file error") << "Cannot open file \"/x/Template7.html\". No such file or directory" << true
+                                    << "Cannot open file \"/x/Template7.html\". No such file or directory.";
+        QTest::addRow("ends in a digit") << "I/O error 32" << true << "I/O error 32.";
+        QTest::addRow("ends in a full stop") << "Done." << false << "Done.";
+        QTest::addRow("ends in a blank") << "Stream write error " << false << "Stream write error ";
+        QTest::addRow("other exception") << "bad allocation" << false << "bad allocation.";
+    }
+
+    // Every command runs through one wrapper; what ends a command is shown once, in the error box.
+    void errorBox()
+    {
+        QFETCH(QString, thrown);
+        QFETCH(bool, fileError);
+        QFETCH(QString, shown);
+        Wizard& w = *m_wizard;
+        const bool ran = runGuarded(w.dialogs, w.form.get(), [&] {
+            if (fileError)
+                throw FileError(FileError::Kind::CannotOpen, "x", {}, thrown.toStdString());
+            throw std::runtime_error(thrown.toStdString());
+        });
+        QVERIFY(!ran);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), int(ScriptedDialogs::Kind::Error));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].text, shown);
+
+        QVERIFY(runGuarded(w.dialogs, w.form.get(), [] {}));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+    }
+
+private:
+    std::unique_ptr<Wizard> m_wizard;
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
