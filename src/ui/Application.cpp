@@ -20,7 +20,9 @@ QFont wizardFont(qreal pointSize, bool bold)
 
 void setUpApplication()
 {
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    // The application name, not the display name: Qt would append a display name to every
+    // window caption, and the main window's caption is exactly the project's.
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setFont(wizardFont());
 }
 

@@ -82,7 +82,7 @@ private slots:
     void startState()
     {
         Wizard& w = *m_wizard;
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Orvantis"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Orvantis"));
         QCOMPARE(w.form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
         QCOMPARE(w.pages()->currentIndex(), 0);
