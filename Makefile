@@ -35,10 +35,12 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# New inputs go into build-fuzz/corpus; the committed seeds in fuzz/corpus stay as they are.
 fuzz: deps
 	@CXX=clang++ cmake -S . -B build-fuzz -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAT_FUZZ=ON -DQUILLOMAT_GUI=OFF
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz-projectfile
-	build-fuzz/bin/fuzz-projectfile -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus
+	@mkdir -p build-fuzz/corpus
+	build-fuzz/bin/fuzz-projectfile -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus fuzz/corpus
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
