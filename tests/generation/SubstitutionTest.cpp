@@ -1,4 +1,5 @@
 #include "Substitution.h"
+#include "TestCodePages.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,28 +10,10 @@
 #include <vector>
 
 using namespace quillomat;
+using quillomat::testing_support::Page;
+using quillomat::testing_support::codePageOf;
 
 namespace {
-
-enum class Page
-{
-    Ascii,
-    Utf8,
-    Windows1252
-};
-
-CodePage codePageOf(Page page)
-{
-    switch (page) {
-    case Page::Utf8:
-        return CodePage::utf8();
-    case Page::Windows1252:
-        return CodePage::windows1252();
-    case Page::Ascii:
-        break;
-    }
-    return CodePage::singleByteAscii();
-}
 
 // ---- the replacement primitive ----
 

@@ -1,4 +1,5 @@
 #include "Wrap.h"
+#include "TestCodePages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <vector>
 
 using namespace quillomat;
+using quillomat::testing_support::Page;
+using quillomat::testing_support::codePageOf;
 
 namespace {
 
@@ -29,26 +32,6 @@ std::string words(int count, const std::string& word)
     for (int i = 0; i < count; ++i)
         text += (i ? " " : "") + word;
     return text;
-}
-
-enum class Page
-{
-    Ascii,
-    Utf8,
-    Windows1252
-};
-
-CodePage codePageOf(Page page)
-{
-    switch (page) {
-    case Page::Utf8:
-        return CodePage::utf8();
-    case Page::Windows1252:
-        return CodePage::windows1252();
-    case Page::Ascii:
-        break;
-    }
-    return CodePage::singleByteAscii();
 }
 
 struct WrapCase
