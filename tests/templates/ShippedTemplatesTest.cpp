@@ -21,6 +21,7 @@ namespace {
 
 const fs::path kTemplateFolder = QUILLOMAT_SOURCE_DIR "/Templates";
 const fs::path kSampleProject = QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj";
+const fs::path kSampleLetterFolder = QUILLOMAT_SOURCE_DIR "/docs/sample-letters";
 
 // Even a short email should draw on several answers, not just the product's name.
 constexpr std::size_t kFewestStepsPerLetter = 5;
@@ -201,6 +202,21 @@ TEST_F(SampleLetters, NoPlaceholderIsLeftUnreplaced)
         }
     }
     EXPECT_EQ(leftovers, "");
+}
+
+// The letters shown in docs/ must be what the program gives for the sample project today.
+TEST_F(SampleLetters, DocumentedLettersAreCurrent)
+{
+    std::size_t compared = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleLetterFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Template", 0) != 0)
+            continue;
+        EXPECT_EQ(test::readBytes(entry.path()), test::readBytes(letter(name)))
+            << "docs/sample-letters/" << name << " is out of date: produce the sample project's letters again";
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
 }
 
 // The seller's web address goes into the link of every call to action: after substitution
