@@ -150,10 +150,13 @@ private:
 class Scanner
 {
 public:
-    Scanner(const Pattern& pattern, std::string_view text) : m_pattern(pattern), m_text(text)
+    // `mayHoldLeadBytes` false promises that no byte of the text starts a multi-byte
+    // character, so that every byte is one and no boundaries need walking.
+    Scanner(const Pattern& pattern, std::string_view text, bool mayHoldLeadBytes = true)
+        : m_pattern(pattern), m_text(text)
     {
         const CodePage& page = pattern.codePage();
-        m_multiByte = page.isMultiByte();
+        m_multiByte = page.isMultiByte() && mayHoldLeadBytes;
         m_asciiIsSingle = true;
         for (int b = 0; b < 0x80; ++b)
             m_asciiIsSingle = m_asciiIsSingle && page.charLength(static_cast<unsigned char>(b)) == 1;
@@ -241,9 +244,10 @@ private:
 
 // Builds the replaced text into `out` in one pass. Returns false, leaving `out` alone,
 // when the pattern does not occur.
-bool replaceInto(std::string_view text, const Pattern& pattern, std::string_view replacement, std::string& out)
+bool replaceInto(std::string_view text, const Pattern& pattern, std::string_view replacement, std::string& out,
+                 bool mayHoldLeadBytes = true)
 {
-    Scanner scanner(pattern, text);
+    Scanner scanner(pattern, text, mayHoldLeadBytes);
     std::size_t at = scanner.find(0);
     if (at == npos)
         return false;
@@ -273,12 +277,12 @@ std::size_t decimalDigits(std::size_t value)
 // The smallest N with after < N <= limit such that opening N closing occurs in `text`
 // (starting on a character, compared as the replacement compares), or 0 if none does.
 std::size_t smallestNumberAfter(std::string_view text, const Pattern& opening, const Pattern& closing,
-                                std::size_t after, std::size_t limit)
+                                std::size_t after, std::size_t limit, bool mayHoldLeadBytes)
 {
     const CodePage& page = opening.codePage();
     const std::size_t maxDigits = decimalDigits(limit);
     std::size_t best = 0;
-    Scanner scanner(opening, text);
+    Scanner scanner(opening, text, mayHoldLeadBytes);
     for (std::size_t at = scanner.find(0); at != npos; at = scanner.find(at + 1)) {
         const std::size_t digitsAt = at + opening.size();
         std::size_t value = 0;
@@ -308,7 +312,8 @@ std::size_t smallestNumberAfter(std::string_view text, const Pattern& opening, c
 // searched again after it; numbers at or below the last one applied are never revisited,
 // exactly as with the plain run of N = 1, 2, ... in order.
 void applyNumbered(std::string& text, std::string_view opening, std::string_view closing,
-                   std::span<const std::string_view> items, const CodePage& codePage, std::string& scratch)
+                   std::span<const std::string_view> items, const CodePage& codePage, std::string& scratch,
+                   bool mayHoldLeadBytes = true)
 {
     if (items.empty())
         return;
@@ -317,22 +322,29 @@ void applyNumbered(std::string& text, std::string_view opening, std::string_view
     if (openingPattern.empty()) {
         for (std::size_t n = 1; n <= items.size(); ++n) {
             const Pattern pattern(std::to_string(n).append(closing), codePage);
-            if (replaceInto(text, pattern, items[n - 1], scratch))
+            if (replaceInto(text, pattern, items[n - 1], scratch, mayHoldLeadBytes))
                 text.swap(scratch);
         }
         return;
     }
     std::size_t applied = 0;
     for (;;) {
-        const std::size_t n = smallestNumberAfter(text, openingPattern, closingPattern, applied, items.size());
+        const std::size_t n =
+            smallestNumberAfter(text, openingPattern, closingPattern, applied, items.size(), mayHoldLeadBytes);
         if (n == 0)
             return;
         std::string placeholder(opening);
         placeholder.append(std::to_string(n)).append(closing);
-        if (replaceInto(text, Pattern(placeholder, codePage), items[n - 1], scratch))
+        if (replaceInto(text, Pattern(placeholder, codePage), items[n - 1], scratch, mayHoldLeadBytes))
             text.swap(scratch);
         applied = n;
     }
+}
+
+bool holdsLeadByte(std::string_view text, const CodePage& codePage)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return codePage.charLength(static_cast<unsigned char>(c)) > 1; });
 }
 
 } // namespace
@@ -382,14 +394,23 @@ std::string substitute(std::string_view text, PlaceholderForm form, const Projec
 {
     std::string current(text);
     std::string scratch;
+    // The text only ever holds bytes of the template and of the answers put in. While none
+    // of them starts a multi-byte character, every byte is a character of its own and the
+    // searches need not walk the character boundaries, which would cost a pass per step.
+    bool mayHoldLeadBytes = codePage.isMultiByte() && holdsLeadByte(current, codePage);
     for (const SubstitutionStep& step : kSteps) {
         if (step.numbered) {
             const std::vector<std::string_view> items = record.items(step.answer);
-            applyNumbered(current, inForm(step.opening, form), inForm(step.closing, form), items, codePage, scratch);
-        } else if (replaceInto(current, Pattern(inForm(step.opening, form), codePage), record.text(step.answer),
-                               scratch)) {
-            current.swap(scratch);
+            for (const std::string_view item : items)
+                mayHoldLeadBytes = mayHoldLeadBytes || (codePage.isMultiByte() && holdsLeadByte(item, codePage));
+            applyNumbered(current, inForm(step.opening, form), inForm(step.closing, form), items, codePage, scratch,
+                          mayHoldLeadBytes);
+            continue;
         }
+        const std::string& answer = record.text(step.answer);
+        mayHoldLeadBytes = mayHoldLeadBytes || (codePage.isMultiByte() && holdsLeadByte(answer, codePage));
+        if (replaceInto(current, Pattern(inForm(step.opening, form), codePage), answer, scratch, mayHoldLeadBytes))
+            current.swap(scratch);
     }
     return current;
 }

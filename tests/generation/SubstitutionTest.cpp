@@ -363,6 +363,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "\xC3<activity> <activity>",
                        {{Field::Topic, "golf"}},
                        "\xC3<activity> golf"},
+        // A lead byte that only an answer brings in still hides what follows it, in a later
+        // step as much as in the step that put it there.
+        SubstituteCase{"LeadByteFromAnAnswerHidesALaterPlaceholder",
+                       text,
+                       "<activity><product> <product>",
+                       {{Field::Topic, "caf\xC3"}, {Field::Product, "P"}},
+                       "caf\xC3<product> P"},
+        SubstituteCase{"LeadByteFromAnItemHidesTheNextItem",
+                       text,
+                       "<fact 1><fact 2> <fact 2>",
+                       {{Field::Facts, "x\xE2\r\ny"}},
+                       "x\xE2<fact 2> y"},
         SubstituteCase{"Windows1252Template",
                        text,
                        "<activity> \xE9t\xE9",
