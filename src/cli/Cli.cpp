@@ -32,7 +32,15 @@ int runCli(const std::vector<std::string>& args, CliStreams streams)
         return usageError(streams, "no command given");
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") {
+    const auto isHelp = [](const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; };
+    if (isHelp(command)) {
+        if (!rest.empty())
+            return usageError(streams, "--help takes no arguments");
+        streams.out << cliUsage();
+        return kExitOk;
+    }
+    // "get --help" and "set --help" ask for the usage too, rather than naming a project "--help".
+    if (rest.size() == 1 && (rest.front() == "--help" || rest.front() == "-h")) {
         streams.out << cliUsage();
         return kExitOk;
     }

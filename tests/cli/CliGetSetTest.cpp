@@ -172,6 +172,7 @@ TEST(CliSet, UsageErrorsNameTheProblemAndChangeNothing)
              Case{{"cb2=yes"}, "set: CB2 takes 0 or 1, not \"yes\""},
              Case{{"CB3="}, "set: CB3 takes 0 or 1, not \"\""},
              Case{{"CB3= 1"}, "set: CB3 takes 0 or 1, not \" 1\""},
+             Case{{"Facts=a\x1A" "b"}, "set: Facts cannot hold character 26, which ends a line in a project file"},
          }) {
         std::vector<std::string> args = {"set", path.string()};
         args.insert(args.end(), c.assignments.begin(), c.assignments.end());
@@ -277,6 +278,12 @@ TEST(Cli, HelpAndBadCommandLines)
     EXPECT_EQ(none.exitCode, kExitUsage);
     EXPECT_EQ(none.err, "quillomat-cli: no command given\n\n" + cliUsage());
     EXPECT_EQ(cli({"frobnicate"}).exitCode, kExitUsage);
+    EXPECT_EQ(cli({"--help", "get"}).exitCode, kExitUsage);
+    for (const char* command : {"get", "set", "generate"}) {
+        const CliRun commandHelp = cli({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, kExitOk) << command;
+        EXPECT_EQ(commandHelp.out, cliUsage()) << command;
+    }
 }
 
 } // namespace
