@@ -33,7 +33,11 @@ QString applicationTitle()
 
 int runWizard(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The program reads no arguments, and Qt is not given them either (-reverse, -style,
+    // -qwindowtitle and the like would change the window).
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     setUpApplication();
     SystemDialogs dialogs;
     TMainForm mainForm(dialogs);

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -119,7 +120,18 @@ std::optional<QString> SystemDialogs::openFileName(QWidget* parent, const QStrin
 std::optional<QString> SystemDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter,
                                                    const QString& initial)
 {
-    return chosenFile(*makeSaveDialog(parent, title, filter, initial));
+    // The dialog only offers existing folders, but a typed name can still name a missing
+    // one: say so and ask again, as a system dialog would.
+    QString offered = initial;
+    for (;;) {
+        const std::optional<QString> chosen = chosenFile(*makeSaveDialog(parent, title, filter, offered));
+        if (!chosen || QFileInfo(*chosen).absoluteDir().exists())
+            return chosen;
+        execBox(BoxKind::Warning, parent, title,
+                QStringLiteral("The folder \"%1\" does not exist.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath())));
+        offered = *chosen;
+    }
 }
 
 std::optional<QString> SystemDialogs::existingFolder(QWidget* parent, const QString& title, const QString& start)

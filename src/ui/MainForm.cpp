@@ -397,7 +397,8 @@ void TMainForm::showRecord()
 
 void TMainForm::updateCaption()
 {
-    setWindowTitle(QString::fromUtf8(m_session.caption()));
+    // Qt reads "[*]" in a caption as its modified marker; doubled, it is shown as written.
+    setWindowTitle(QString::fromUtf8(m_session.caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void TMainForm::runCommand(const std::function<void()>& command)

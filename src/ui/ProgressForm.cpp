@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Pictures.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -68,6 +69,11 @@ void TProgressForm::progress(int percent)
     // disabled main window takes no input meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     emit progressChanged(percent);
+}
+
+void TProgressForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }
 
 void TProgressForm::finished()

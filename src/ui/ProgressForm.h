@@ -43,6 +43,12 @@ signals:
     // After the bar has moved to `percent` and repainted.
     void progressChanged(int percent);
 
+protected:
+    // Nothing closes it but the end of the run: a window manager may offer a close
+    // command whatever the window asks for.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {}
+
 private:
     QProgressBar* m_bar;
     std::optional<WindowDisabler> m_mainWindowDisabled;

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace quillomat {
 
@@ -139,6 +140,8 @@ QLineEdit* WizardPage::makeLineEdit(Field field, int width)
     auto* edit = new QLineEdit(this);
     edit->setObjectName(qstr(fieldInfo(field).name));
     edit->setFixedWidth(width);
+    // No limit on an answer's length (Qt's default would cut it at 32767 characters).
+    edit->setMaxLength(std::numeric_limits<int>::max());
     connect(edit, &QLineEdit::textChanged, this,
             [this, field](const QString& text) { m_record.setText(field, toRecordText(text)); });
     m_lineEdits.emplace_back(field, edit);
@@ -153,6 +156,7 @@ QPlainTextEdit* WizardPage::makeListEdit(Field field, int width, int height)
     // One item per line: a long line scrolls sideways and stays one item.
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(true);
     connect(edit, &QPlainTextEdit::textChanged, this,
             [this, field, edit] { m_record.setText(field, toRecordText(listEditText(edit))); });

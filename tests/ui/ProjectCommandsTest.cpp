@@ -5,8 +5,10 @@
 #include "ProjectFile.h"
 #include "UiTestSupport.h"
 
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <cerrno>
 #include <memory>
 
@@ -109,6 +111,17 @@ private slots:
         QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList{file});
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - ") + file);
         QVERIFY(!w.form->session().untitled());
+    }
+
+    // Qt would take "[*]" in a caption for its modified marker and drop it.
+    void captionShowsTheFileNameAsItIs()
+    {
+        Wizard& w = *m_wizard;
+        w.dialogs.fileNames << inTemp(QStringLiteral("a[*]b"));
+        w.action("actionSaveProjectAs")->trigger();
+        QVERIFY(QFileInfo::exists(inTemp(QStringLiteral("a[*]b.prj"))));
+        QVERIFY(w.form->windowHandle());
+        QCOMPARE(w.form->windowHandle()->title(), QStringLiteral("Quillomat - a[*]b.prj"));
     }
 
     void saveAsOffersTheLastChosenName()

@@ -215,6 +215,17 @@ private slots:
         const QLabel* picture = progress.findChild<QLabel*>(QStringLiteral("progressPicture"));
         QCOMPARE(picture->geometry(), QRect(8, 8, 75, 75));
         QVERIFY(!picture->pixmap().isNull());
+
+        // Only the end of the run closes it: not a close request, not Escape.
+        progress.started(1);
+        QVERIFY(progress.isVisible());
+        QVERIFY(!progress.close());
+        QTest::keyClick(&progress, Qt::Key_Escape);
+        QVERIFY(progress.isVisible());
+        QVERIFY(!owner.isEnabled());
+        progress.finished();
+        QVERIFY(!progress.isVisible());
+        QVERIFY(owner.isEnabled());
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <memory>
@@ -283,6 +284,7 @@ private slots:
                 QVERIFY2(edit, qPrintable(name));
                 QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
                 QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
                 QCOMPARE(edit->height(), info.page == 9 ? 41 : 49);
                 int width = 602;
                 if (info.field == Field::Bonuses)
@@ -481,6 +483,12 @@ private slots:
         QCOMPARE(w.form->record().text(Field::Facts),
                  (QStringLiteral("a\u00a0b").toLocal8Bit() + "\r\nc").toStdString());
 
+        // No length limit: a long answer is kept whole, in the field and in the record.
+        const QString longAnswer(40000, QLatin1Char('x'));
+        w.line("Product")->setText(longAnswer);
+        QCOMPARE(w.line("Product")->text(), longAnswer);
+        QCOMPARE(w.form->record().text(Field::Product).size(), std::size_t(40000));
+
         w.pages()->setCurrentIndex(0);
         QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox3")), Qt::LeftButton);
         QVERIFY(w.form->record().flag(Field::CheckBox3));
@@ -672,6 +680,47 @@ private slots:
         QVERIFY(save->defaultSuffix().isEmpty());
         QCOMPARE(save->nameFilters(), QStringList{filter});
         QCOMPARE(save->directory().absolutePath(), QDir(temp.path()).absolutePath());
+    }
+
+    // A name in a folder that does not exist is not taken: a warning, then the dialog again.
+    void saveDialogWantsAnExistingFolder()
+    {
+        QTemporaryDir temp;
+        const QString missing = temp.path() + QStringLiteral("/no such folder/golf.prj");
+        QStringList seen;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                seen << QStringLiteral("dialog");
+                if (seen.count(QStringLiteral("dialog")) == 1) {
+                    // As a user types it into the name field.
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(name);
+                    name->setText(missing);
+                    static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the name
+                } else {
+                    dialog->reject();
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << QStringLiteral("warning: ") + box->text();
+                box->accept();
+            }
+        });
+        driver.start(20);
+        SystemDialogs dialogs;
+        const auto chosen =
+            dialogs.saveFileName(nullptr, QStringLiteral("Save Project"), QStringLiteral("Projects (*.prj)"), QString());
+        driver.stop();
+        QVERIFY(!chosen);
+        QVERIFY2(seen.size() == 3, qPrintable(seen.join(QStringLiteral(" | "))));
+        QCOMPARE(seen[0], QStringLiteral("dialog"));
+        // Qt's own dialog may resolve the typed name against another folder; the warning
+        // names whichever missing folder it chose.
+        QVERIFY2(seen[1].startsWith(QStringLiteral("warning: The folder \"")) &&
+                     seen[1].endsWith(QStringLiteral("no such folder\" does not exist.")),
+                 qPrintable(seen[1]));
+        QCOMPARE(seen[2], QStringLiteral("dialog"));
     }
 
     void errorBox_data()
