@@ -26,21 +26,25 @@ int usageError(CliStreams streams, const std::string& message)
     return kExitUsage;
 }
 
+bool isHelpOption(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
 int runCli(const std::vector<std::string>& args, CliStreams streams)
 {
     if (args.empty())
         return usageError(streams, "no command given");
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    const auto isHelp = [](const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; };
-    if (isHelp(command)) {
+    if (isHelpOption(command) || command == "help") {
         if (!rest.empty())
             return usageError(streams, "--help takes no arguments");
         streams.out << cliUsage();
         return kExitOk;
     }
     // "get --help" and "set --help" ask for the usage too, rather than naming a project "--help".
-    if (rest.size() == 1 && (rest.front() == "--help" || rest.front() == "-h")) {
+    if (rest.size() == 1 && isHelpOption(rest.front())) {
         streams.out << cliUsage();
         return kExitOk;
     }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillomat {
@@ -10,7 +11,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the command could not do its work
 inline constexpr int kExitUsage = 2;   // the command line is wrong
 
-struct CliStreams {
+struct CliStreams
+{
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false; // progress is drawn on err only when it is a terminal
@@ -28,5 +30,8 @@ int runGenerateCommand(const std::vector<std::string>& args, CliStreams streams)
 
 // Prints the message and the usage on err and returns kExitUsage.
 int usageError(CliStreams streams, const std::string& message);
+
+// "--help" or "-h".
+bool isHelpOption(std::string_view arg);
 
 } // namespace quillomat

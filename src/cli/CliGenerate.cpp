@@ -51,7 +51,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& args, Ge
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
+        if (isHelpOption(arg)) {
             options.help = true;
             continue;
         }

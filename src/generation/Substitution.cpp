@@ -341,10 +341,12 @@ void applyNumbered(std::string& text, std::string_view opening, std::string_view
     }
 }
 
+// Whether a byte of the text starts a multi-byte character; never under a single-byte page.
 bool holdsLeadByte(std::string_view text, const CodePage& codePage)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [&](char c) { return codePage.charLength(static_cast<unsigned char>(c)) > 1; });
+    return codePage.isMultiByte() && std::any_of(text.begin(), text.end(), [&](char c) {
+               return codePage.charLength(static_cast<unsigned char>(c)) > 1;
+           });
 }
 
 } // namespace
@@ -397,18 +399,18 @@ std::string substitute(std::string_view text, PlaceholderForm form, const Projec
     // The text only ever holds bytes of the template and of the answers put in. While none
     // of them starts a multi-byte character, every byte is a character of its own and the
     // searches need not walk the character boundaries, which would cost a pass per step.
-    bool mayHoldLeadBytes = codePage.isMultiByte() && holdsLeadByte(current, codePage);
+    bool mayHoldLeadBytes = holdsLeadByte(current, codePage);
     for (const SubstitutionStep& step : kSteps) {
         if (step.numbered) {
             const std::vector<std::string_view> items = record.items(step.answer);
             for (const std::string_view item : items)
-                mayHoldLeadBytes = mayHoldLeadBytes || (codePage.isMultiByte() && holdsLeadByte(item, codePage));
+                mayHoldLeadBytes = mayHoldLeadBytes || holdsLeadByte(item, codePage);
             applyNumbered(current, inForm(step.opening, form), inForm(step.closing, form), items, codePage, scratch,
                           mayHoldLeadBytes);
             continue;
         }
         const std::string& answer = record.text(step.answer);
-        mayHoldLeadBytes = mayHoldLeadBytes || (codePage.isMultiByte() && holdsLeadByte(answer, codePage));
+        mayHoldLeadBytes = mayHoldLeadBytes || holdsLeadByte(answer, codePage);
         if (replaceInto(current, Pattern(inForm(step.opening, form), codePage), answer, scratch, mayHoldLeadBytes))
             current.swap(scratch);
     }
