@@ -9,6 +9,8 @@
 // 2 a source error (reported as FILE:LINE: message), a file that cannot be read or written,
 // or a wrong command line.
 
+#include "ListLines.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -117,6 +119,16 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+// --- List placeholders -----------------------------------------------------------------------
+
+// The whole text is one numbered placeholder with "#" in place of its number: "<discovery #..3>".
+bool isListPlaceholder(const std::string& textForm)
+{
+    const auto found =
+        quillomat::numberedPlaceholders(textForm, quillomat::PlaceholderForm::Text, quillomat::CodePage::utf8());
+    return found.size() == 1 && found.front().isList() && found.front().length == textForm.size();
+}
+
 // --- Inline content -------------------------------------------------------------------------
 
 enum class SpanKind
@@ -208,13 +220,18 @@ private:
         if (close == std::string::npos || m_text[close] != '>' || m_lineOf[close] != m_lineOf[at])
             fail(at, "a literal \"<\" is not allowed: \"<\" only opens a placeholder such as <activity>");
         const std::string name = m_text.substr(at + 1, close - at - 1);
-        const bool wellFormed =
-            !name.empty() && name.front() != ' ' && name.back() != ' ' &&
-            std::all_of(name.begin(), name.end(), [](char c) { return isAlnum(c) || c == ' ' || c == '\''; });
+        const bool wellFormed = !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+                                std::all_of(name.begin(), name.end(), [](char c) {
+                                    return isAlnum(c) || c == ' ' || c == '\'' || c == '#' || c == '.';
+                                });
         if (!wellFormed)
             fail(at, "\"<" + name +
                          ">\" is no placeholder: a placeholder is a name of letters, digits and blanks "
                          "between \"<\" and \">\"");
+        if (name.find_first_of("#.") != std::string::npos && !isListPlaceholder("<" + name + ">"))
+            fail(at, "\"<" + name +
+                         ">\" is no list placeholder: write a numbered placeholder with \"#\", \"#..K\", "
+                         "\"#J..\" or \"#J..K\" in place of its number, such as <discovery #> or <bonus #..5>");
         flushText();
         m_out.push_back({SpanKind::Placeholder, "<" + name + ">"});
         return close;
@@ -291,6 +308,8 @@ struct Block
     int line = 0;
     std::vector<Inline> parts; // list items, the paragraphs of a quote or box, or the one text
     std::optional<Inline> attribution;
+    std::vector<int> partLines; // the source line each part starts on
+    bool repeated = false;      // a quote written on one line, once per item of its list
 };
 
 struct Letter
@@ -411,20 +430,81 @@ SourceLine withoutMarker(const SourceLine& line, std::size_t markerLength)
     return out;
 }
 
+// --- Repeated lines --------------------------------------------------------------------------
+
+bool isRepeated(const Inline& in)
+{
+    return std::any_of(in.begin(), in.end(), [](const Span& span) {
+        return span.kind == SpanKind::Placeholder && span.text.find('#') != std::string::npos;
+    });
+}
+
+// A part that the program writes once per item must come out as one line in both files,
+// and its list placeholders must agree on the range.
+void checkRepeatedLine(const std::string& file, int line, const Inline& in)
+{
+    std::string placeholders;
+    for (const Span& span : in) {
+        if (span.kind == SpanKind::Break && isRepeated(in))
+            throw SourceError(file, line, "a line written once per item cannot hold a line break (\" \\\")");
+        if (span.kind == SpanKind::Placeholder)
+            placeholders += span.text + " ";
+    }
+    const auto lists =
+        quillomat::templateLists(placeholders, quillomat::PlaceholderForm::Text, quillomat::CodePage::utf8());
+    if (!lists.repeated.empty() && lists.repeated.front().conflictingRanges)
+        throw SourceError(file, line,
+                          "the list placeholders of one line share its range: write the range once (the others "
+                          "take \"#\") or the same range on each");
+}
+
+void checkRepeatedLines(const std::string& file, Block& block)
+{
+    for (std::size_t i = 0; i < block.parts.size(); ++i) {
+        if (!isRepeated(block.parts[i]))
+            continue;
+        if (block.kind == BlockKind::NumberedList)
+            throw SourceError(file, block.partLines[i],
+                              "a numbered list cannot hold a line written once per item (its text file numbers "
+                              "the lines): use a list of \"- \" lines");
+        if (block.kind == BlockKind::Button)
+            throw SourceError(file, block.partLines[i], "a call to action is not written once per item");
+        checkRepeatedLine(file, block.partLines[i], block.parts[i]);
+    }
+    if (block.kind != BlockKind::Quote)
+        return;
+    const bool attributionRepeated = block.attribution && isRepeated(*block.attribution);
+    if (!attributionRepeated && std::none_of(block.parts.begin(), block.parts.end(), isRepeated))
+        return;
+    // A quote written once per item (a testimonial and its author) is one line: its text
+    // and its attribution must stay together in each copy.
+    if (block.parts.size() != 1)
+        throw SourceError(file, block.line,
+                          "a quote written once per item is one \"> \" line, with at most a \"> -- \" line "
+                          "after it");
+    Inline whole = block.parts.front();
+    if (block.attribution)
+        whole.insert(whole.end(), block.attribution->begin(), block.attribution->end());
+    checkRepeatedLine(file, block.line, whole);
+    block.repeated = true;
+}
+
 // Builds one block from its lines (one or more non-empty lines of the same kind).
 Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
 {
     const LineStart first = classify(file, lines.front());
     if (first.kind == BlockKind::Continuation)
         throw SourceError(file, lines.front().number, "a block does not start with blanks");
-    Block block{first.kind, lines.front().number, {}, std::nullopt};
+    Block block{first.kind, lines.front().number, {}, std::nullopt, {}, false};
 
     if (standsAlone(first.kind)) {
         SourceLine content = withoutMarker(lines.front(), first.markerLength);
         if (first.kind == BlockKind::Button)
             content.text = trimRight(content.text.substr(0, content.text.size() - 1));
-        if (first.kind != BlockKind::Rule)
+        if (first.kind != BlockKind::Rule) {
             block.parts.push_back(InlineParser(file, {content}).parse());
+            block.partLines.push_back(content.number);
+        }
         return block;
     }
 
@@ -439,6 +519,7 @@ Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
             content.push_back(withoutMarker(lines[i], 0));
         }
         block.parts.push_back(InlineParser(file, content).parse());
+        block.partLines.push_back(content.front().number);
         return block;
     }
 
@@ -467,8 +548,10 @@ Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
         block.attribution = InlineParser(file, {by}).parse();
         parts.pop_back();
     }
-    for (const auto& part : parts)
+    for (const auto& part : parts) {
         block.parts.push_back(InlineParser(file, part).parse());
+        block.partLines.push_back(part.front().number);
+    }
     return block;
 }
 
@@ -534,14 +617,19 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
         if (field->first == "length" && letter.length != "short" && letter.length != "medium" &&
             letter.length != "long")
             throw SourceError(file, line.number, "length is short, medium or long");
-        if (field->first == "title")
+        if (field->first == "title") {
             letter.titleInline = InlineParser(file, {SourceLine{line.number, letter.title, false}}).parse();
+            if (isRepeated(letter.titleInline))
+                throw SourceError(file, line.number, "the title is not written once per item");
+        }
     }
 
     std::vector<SourceLine> pending;
     auto flush = [&] {
-        if (!pending.empty())
+        if (!pending.empty()) {
             letter.blocks.push_back(makeBlock(file, pending));
+            checkRepeatedLines(file, letter.blocks.back());
+        }
         pending.clear();
     };
     for (std::size_t i = bodyStart; i < lines.size(); ++i) {
@@ -617,6 +705,11 @@ std::string renderText(const Letter& letter)
             line(textInline(block.parts.front()));
             break;
         case BlockKind::Quote:
+            if (block.repeated) {
+                line(textInline(block.parts.front()) +
+                     (block.attribution ? " -- " + textInline(*block.attribution) : std::string()));
+                break;
+            }
             for (const Inline& part : block.parts)
                 line(textInline(part));
             if (block.attribution)
@@ -853,6 +946,14 @@ std::string renderHtml(const Letter& letter)
             line("<p>" + htmlInline(block.parts.front()) + "</p>");
             break;
         case BlockKind::Quote:
+            if (block.repeated) {
+                line("<blockquote><p>" + htmlInline(block.parts.front()) + "</p>" +
+                     (block.attribution
+                          ? "<p class=\"by\">&mdash; <cite>" + htmlInline(*block.attribution) + "</cite></p>"
+                          : std::string()) +
+                     "</blockquote>");
+                break;
+            }
             line("<blockquote>");
             for (const Inline& part : block.parts)
                 line("<p>" + htmlInline(part) + "</p>");
@@ -1016,6 +1117,9 @@ std::string renderReadme(const std::vector<Letter>& letters, const std::vector<s
         << lengths["long"]
         << " long. The last column lists the placeholders each letter uses, without\n"
            "their brackets (\"fact 1-3\" stands for fact 1 to fact 3, \"fact 1/3\" for fact 1 and fact 3).\n"
+           "\"fact #\" is a line written once for every fact the seller lists, \"fact #..3\" one for each of at\n"
+           "most the first three, \"fact #2..\" one for each from the second on; the bonus lists start at\n"
+           "bonus 3, as bonus 1 and bonus 2 are answers of their own.\n"
            "\n"
            "| # | Title | Angle | Length | Answers used |\n"
            "|---:|---|---|---|---|\n";

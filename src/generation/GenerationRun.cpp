@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "FileSystem.h"
+#include "ListLines.h"
 #include "Substitution.h"
 #include "TextLines.h"
 #include "Wrap.h"
@@ -51,8 +52,11 @@ bool isTextTemplate(const std::string& fileName)
 // The letter for one template, from the template's bytes to the letter's bytes.
 std::string letterText(std::string_view templateBytes, bool text, const ProjectRecord& record, const CodePage& codePage)
 {
-    const std::string filled = substitute(joinLines(splitLines(templateBytes)),
-                                          text ? PlaceholderForm::Text : PlaceholderForm::Html, record, codePage);
+    // Repeated lines are written out before the steps run, so that the steps fill their
+    // copies as they fill any other line.
+    const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
+    const std::string filled = substitute(expandListLines(joinLines(splitLines(templateBytes)), form, record, codePage),
+                                          form, record, codePage);
     std::vector<std::string> lines = splitLines(filled);
     if (text) {
         // The wrapped lines are joined with nothing after the last one and split again,

@@ -185,6 +185,59 @@ line two</p>
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
 }
 
+const std::string kListLetter = R"(title: Lists
+angle: list-led
+length: short
+---
+# What you get
+
+- <discovery #>
+- **<bonus #>:** <bonus # description>
+
+<badlogic part #..3>: <badlogic part # consequence>
+
+> <testimonial quote #>
+> -- <testimonial name #>
+
+! <fact #2..>
+)";
+
+// Each line that the program writes once per item stays one line in both files, the quote
+// with its attribution.
+TEST_F(RenderLetters, LinesWrittenOncePerItemStayOneLineInBothFiles)
+{
+    source("letter01.txt", kListLetter);
+    const test::CommandResult result = render();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(output("Template1.txt"), crLf(R"(What you get
+
+* <discovery #>
+* <bonus #>: <bonus # description>
+
+<badlogic part #..3>: <badlogic part # consequence>
+
+<testimonial quote #> -- <testimonial name #>
+
+<fact #2..>
+)"));
+    EXPECT_EQ(between(output("Template1.html"), "<main class=\"letter\">\r\n", "</main>"), crLf(R"(<h1>What you get</h1>
+<ul>
+<li>&lt;discovery #&gt;</li>
+<li><strong>&lt;bonus #&gt;:</strong> &lt;bonus # description&gt;</li>
+</ul>
+<p>&lt;badlogic part #..3&gt;: &lt;badlogic part # consequence&gt;</p>
+<blockquote><p>&lt;testimonial quote #&gt;</p><p class="by">&mdash; <cite>&lt;testimonial name #&gt;</cite></p></blockquote>
+<div class="box">
+<p>&lt;fact #2..&gt;</p>
+</div>
+)"));
+    const std::string readme = output("README.md");
+    EXPECT_NE(readme.find("| 1 | Lists | list-led | short | discovery #, bonus #, bonus # description, badlogic part "
+                          "#..3, badlogic part # consequence, testimonial quote #, testimonial name #, fact #2.. |"),
+              std::string::npos)
+        << readme;
+}
+
 TEST_F(RenderLetters, NeighbouringLettersGetDifferentAccents)
 {
     const std::string body = "---\n# Hello <activity>\n\nText.\n";
@@ -297,7 +350,33 @@ INSTANTIATE_TEST_SUITE_P(
                         "line"},
         SourceErrorCase{"TwoHeadlines", kHeader + "# Again\n", "7: a letter has exactly one \"# \" headline"},
         SourceErrorCase{"NoHeadline", "title: T\nangle: a\nlength: short\n---\nText.\n",
-                        "5: a letter has exactly one \"# \" headline"}),
+                        "5: a letter has exactly one \"# \" headline"},
+        SourceErrorCase{"NoListPlaceholder", kHeader + "- <discovery #3>\n",
+                        "7: \"<discovery #3>\" is no list placeholder: write a numbered placeholder with \"#\", "
+                        "\"#..K\", \"#J..\" or \"#J..K\" in place of its number, such as <discovery #> or "
+                        "<bonus #..5>"},
+        SourceErrorCase{"ListOfAPlainAnswer", kHeader + "- <activity #>\n",
+                        "7: \"<activity #>\" is no list placeholder: write a numbered placeholder with \"#\", "
+                        "\"#..K\", \"#J..\" or \"#J..K\" in place of its number, such as <discovery #> or "
+                        "<bonus #..5>"},
+        SourceErrorCase{"TwoRangesOnALine", kHeader + "- a\n- <testimonial quote #..3> -- <testimonial name #..2>\n",
+                        "8: the list placeholders of one line share its range: write the range once (the others "
+                        "take \"#\") or the same range on each"},
+        SourceErrorCase{"TwoRangesInAQuote", kHeader + "> <testimonial quote #..3>\n> -- <testimonial name #2..>\n",
+                        "7: the list placeholders of one line share its range: write the range once (the others "
+                        "take \"#\") or the same range on each"},
+        SourceErrorCase{"RepeatedNumberedItem", kHeader + "1. first\n2. <fact #>\n",
+                        "8: a numbered list cannot hold a line written once per item (its text file numbers the "
+                        "lines): use a list of \"- \" lines"},
+        SourceErrorCase{"RepeatedLineWithABreak", kHeader + "<fact #> \\\nmore\n",
+                        "7: a line written once per item cannot hold a line break (\" \\\")"},
+        SourceErrorCase{"RepeatedQuoteOfTwoLines", kHeader + "> <testimonial quote #>\n> more\n",
+                        "7: a quote written once per item is one \"> \" line, with at most a \"> -- \" line after "
+                        "it"},
+        SourceErrorCase{"RepeatedButton", kHeader + "[button: Get <bonus #>]\n",
+                        "7: a call to action is not written once per item"},
+        SourceErrorCase{"RepeatedTitle", "title: <fact #>\nangle: a\nlength: short\n---\n# H\n",
+                        "1: the title is not written once per item"}),
     [](const ::testing::TestParamInfo<SourceErrorCase>& info) { return info.param.name; });
 
 TEST_F(RenderLetters, CheckNamesEveryFileThatDiffers)

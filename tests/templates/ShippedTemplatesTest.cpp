@@ -103,7 +103,10 @@ TEST(ShippedTemplates, TogetherTheFiftyLettersUseEveryStep)
         for (const TemplateFile& file : shipped()) {
             if (file.form != form)
                 continue;
-            for (const auto& [step, numbers] : checkTemplate(file.text, file.form).used)
+            const TemplateReport report = checkTemplate(file.text, file.form);
+            for (const auto& [step, numbers] : report.used)
+                used.insert(step);
+            for (const auto& [step, ranges] : report.listed)
                 used.insert(step);
         }
         std::vector<std::string> unused;
@@ -125,13 +128,16 @@ TEST(ShippedTemplates, HtmlAndTextOfALetterUseTheSamePlaceholders)
         const std::size_t end = file.text.find("</head>");
         return end == std::string::npos ? file.text : file.text.substr(end);
     };
-    std::map<int, std::map<std::size_t, std::set<int>>> html;
+    std::map<int, TemplateReport> html;
     for (const TemplateFile& file : shipped()) {
-        const auto used = checkTemplate(body(file), file.form).used;
+        const TemplateReport report = checkTemplate(body(file), file.form);
         if (file.form == PlaceholderForm::Html) {
-            html[file.number] = used;
+            html[file.number] = report;
         } else if (html.contains(file.number)) {
-            EXPECT_EQ(used, html[file.number]) << file.name << " and its HTML twin differ in their placeholders";
+            EXPECT_EQ(report.used, html[file.number].used)
+                << file.name << " and its HTML twin differ in their placeholders";
+            EXPECT_EQ(report.listed, html[file.number].listed)
+                << file.name << " and its HTML twin differ in their repeated lines";
         }
     }
 }
@@ -139,7 +145,13 @@ TEST(ShippedTemplates, HtmlAndTextOfALetterUseTheSamePlaceholders)
 TEST(ShippedTemplates, EachLetterUsesAGoodShareOfTheAnswers)
 {
     for (const TemplateFile& file : shipped()) {
-        const std::size_t steps = checkTemplate(file.text, file.form).used.size();
+        const TemplateReport report = checkTemplate(file.text, file.form);
+        std::set<std::size_t> used;
+        for (const auto& [step, numbers] : report.used)
+            used.insert(step);
+        for (const auto& [step, ranges] : report.listed)
+            used.insert(step);
+        const std::size_t steps = used.size();
         EXPECT_GE(steps, kFewestStepsPerLetter) << file.name << " uses only " << steps << " placeholders";
     }
 }

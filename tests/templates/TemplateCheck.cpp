@@ -1,6 +1,7 @@
 #include "TemplateCheck.h"
 
 #include "Ascii.h"
+#include "ListLines.h"
 
 #include <algorithm>
 #include <array>
@@ -160,8 +161,9 @@ std::vector<Candidate> scan(std::string_view text, PlaceholderForm form)
 struct Match
 {
     std::size_t step;
-    int number; // 0 for a plain step
+    int number; // 0 for a plain step and for a list placeholder
     std::string problem;
+    std::optional<ItemRange> range = std::nullopt; // a list placeholder's range
 };
 
 // Which step `placeholder` (text form) belongs to, if any. `following` is the text after it,
@@ -193,6 +195,20 @@ std::optional<Match> matchStep(std::string_view placeholder, std::string_view fo
         const std::string_view tail = placeholder.substr(placeholder.size() - step.closing.size());
         const std::string_view digits =
             placeholder.substr(step.opening.size(), placeholder.size() - step.opening.size() - step.closing.size());
+        if (!digits.empty() && digits.front() == '#') {
+            const std::optional<ItemRange> range = parseItemRange(digits);
+            const bool rangeLike = std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c == '#' || c == '.' || (c >= '0' && c <= '9'); });
+            if (!range && !rangeLike)
+                continue;
+            const std::string problem =
+                range ? std::string() : "a list range is \"#\", \"#..K\", \"#J..\" or \"#J..K\" with J <= K from 1";
+            if (head == step.opening && tail == step.closing)
+                return Match{s, 0, problem, range};
+            if (!caseOnly && asciiEqualIgnoreCase(head, step.opening) && asciiEqualIgnoreCase(tail, step.closing))
+                caseOnly = Match{s, 0, "letter case differs from " + stepName(s), range};
+            continue;
+        }
         if (digits.empty() || digits.size() > 4 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
@@ -252,7 +268,19 @@ TemplateReport checkTemplate(std::string_view text, PlaceholderForm form)
             report.problems.push_back({candidate.line, candidate.written, match->problem});
             continue;
         }
-        report.used[match->step].insert(match->number);
+        if (match->range)
+            report.listed[match->step].insert(rangeText(*match->range));
+        else
+            report.used[match->step].insert(match->number);
+    }
+    for (const RepeatedLine& line : templateLists(text, form, CodePage::utf8()).repeated) {
+        if (!line.conflictingRanges)
+            continue;
+        std::string written;
+        for (const NumberedPlaceholder& placeholder : line.lists)
+            written += (written.empty() ? "" : " ") + stepName(placeholder.step) + " " +
+                       (placeholder.range ? rangeText(*placeholder.range) : "#");
+        report.problems.push_back({line.line, written, "different ranges on one line"});
     }
     return report;
 }

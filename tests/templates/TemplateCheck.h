@@ -32,12 +32,16 @@ struct TemplateReport
     std::vector<Finding> problems;
     // Index into substitutionSteps() -> item numbers used (0 for a plain step).
     std::map<std::size_t, std::set<int>> used;
+    // Index of a numbered step -> the ranges of the lines written once per item of its
+    // list, as written ("#", "#..3").
+    std::map<std::size_t, std::set<std::string>> listed;
 };
 
 // Every placeholder-like text of a template: in the text form "<...>" for Text, "&lt;...&gt;"
 // for Html. Each must be one of the steps' placeholders, written exactly as the step writes
-// it, numbered ones with a number from 1 without leading zeros. The other form (a "&lt;" in a
-// text template, a bare "<name>" that is no HTML tag in an HTML one) is a problem too.
+// it, numbered ones with a number from 1 without leading zeros or with "#" and a range in its
+// place ("<discovery #..3>", one range per line). The other form (a "&lt;" in a text template,
+// a bare "<name>" that is no HTML tag in an HTML one) is a problem too.
 TemplateReport checkTemplate(std::string_view text, PlaceholderForm form);
 
 // Placeholder-like text still in a finished letter, known or not.

@@ -77,7 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadHref", kHtml, "<a href=\"&lt;locaton&gt;\">Buy</a>\n",
                 "T:1: unknown placeholder: &lt;locaton&gt;\n"},
         BadCase{"SeveralOnOneLine", kText, "<activity> and <expert> and <tol>\n",
-                "T:1: unknown placeholder: <expert>\nT:1: unknown placeholder: <tol>\n"}),
+                "T:1: unknown placeholder: <expert>\nT:1: unknown placeholder: <tol>\n"},
+        BadCase{"ListOfAPlainStep", kText, "- <activity #>\n", "T:1: unknown placeholder: <activity #>\n"},
+        BadCase{"RangeBackwards", kText, "- <fact #5..2>\n",
+                "T:1: a list range is \"#\", \"#..K\", \"#J..\" or \"#J..K\" with J <= K from 1: <fact #5..2>\n"},
+        BadCase{"RangeWithoutDots", kHtml, "<li>&lt;fact #3&gt;</li>\n",
+                "T:1: a list range is \"#\", \"#..K\", \"#J..\" or \"#J..K\" with J <= K from 1: &lt;fact "
+                "#3&gt;\n"},
+        BadCase{"ListInWrongCase", kText, "<Fact #>\n", "T:1: letter case differs from <fact N>: <Fact #>\n"},
+        BadCase{"TwoRangesOnALine", kText, "ok\n<testimonial quote #..3> -- <testimonial name #2..>\n",
+                "T:2: different ranges on one line: <testimonial quote N> #..3 <testimonial name N> #2..\n"},
+        BadCase{"ListInTextFormInHtml", kHtml, "<li><discovery #></li>\n",
+                "T:1: text form in an HTML template: <discovery #>\n"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST(TemplateCheck, GoodTemplatesRecordTheStepsTheyUse)
@@ -107,6 +118,30 @@ TEST(TemplateCheck, GoodTemplatesRecordTheStepsTheyUse)
     auto withDescription = expected;
     withDescription[descriptionStep] = {4};
     EXPECT_EQ(report.used, withDescription);
+}
+
+TEST(TemplateCheck, ListPlaceholdersAreRecordedWithTheirRanges)
+{
+    const std::string text = "- <discovery #>\r\n- <discovery #..3>\r\n<bonus #>: <bonus # description>\r\n"
+                             "<testimonial quote #2..> -- <testimonial name #2..>\r\n<fact 2> <fact #>\r\n";
+    const TemplateReport report = checkTemplate(text, kText);
+    EXPECT_EQ(describe("T", report.problems), "");
+    const auto& steps = substitutionSteps();
+    auto numberedStep = [&](std::string_view opening, std::string_view closing) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].numbered && steps[i].opening == opening && steps[i].closing == closing)
+                return i;
+        }
+        ADD_FAILURE() << opening;
+        return steps.size();
+    };
+    const std::map<std::size_t, std::set<std::string>> expected{
+        {numberedStep("<discovery ", ">"), {"#", "#..3"}},   {numberedStep("<bonus ", ">"), {"#"}},
+        {numberedStep("<bonus ", " description>"), {"#"}},   {numberedStep("<testimonial quote ", ">"), {"#2.."}},
+        {numberedStep("<testimonial name ", ">"), {"#2.."}}, {numberedStep("<fact ", ">"), {"#"}},
+    };
+    EXPECT_EQ(report.listed, expected);
+    EXPECT_EQ(report.used, (std::map<std::size_t, std::set<int>>{{numberedStep("<fact ", ">"), {2}}}));
 }
 
 TEST(TemplateCheck, TextTemplatesMayUseAngleQuotesForTheCallToAction)

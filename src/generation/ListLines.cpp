@@ -1,0 +1,327 @@
+#include "ListLines.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+
+namespace quillomat {
+
+namespace {
+
+constexpr std::size_t kMaxNumberDigits = 4;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A decimal number from 1 without leading zeros, of at most kMaxNumberDigits digits.
+std::optional<std::size_t> parseNumber(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > kMaxNumberDigits || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : digits)
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    return value;
+}
+
+// The openings and closings of the numbered steps, in the template's form and upper-cased
+// by the code page, ready to be compared with a line.
+class NumberedSteps
+{
+public:
+    NumberedSteps(PlaceholderForm form, const CodePage& codePage) : m_codePage(codePage)
+    {
+        const auto& steps = substitutionSteps();
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            if (steps[s].numbered)
+                m_steps.push_back({s, upper(inForm(steps[s].opening, form)), upper(inForm(steps[s].closing, form)),
+                                   firstFilledItem(s)});
+        }
+    }
+
+    std::vector<NumberedPlaceholder> find(std::string_view line) const
+    {
+        std::vector<NumberedPlaceholder> out;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::optional<NumberedPlaceholder> found = placeholderAt(line, at);
+            if (found) {
+                out.push_back(*found);
+                at += found->length;
+            } else {
+                at += m_codePage.isMultiByte() ? m_codePage.charLength(static_cast<unsigned char>(line[at])) : 1;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Step
+    {
+        std::size_t index;
+        std::string opening;
+        std::string closing;
+        std::size_t firstItem;
+    };
+
+    std::string upper(std::string_view text) const
+    {
+        std::string out;
+        out.reserve(text.size());
+        for (const char c : text)
+            out.push_back(m_codePage.upper(c));
+        return out;
+    }
+
+    bool matchesAt(std::string_view line, std::size_t at, std::string_view upperPattern) const
+    {
+        if (line.size() - at < upperPattern.size())
+            return false;
+        for (std::size_t i = 0; i < upperPattern.size(); ++i) {
+            if (m_codePage.upper(line[at + i]) != upperPattern[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::optional<NumberedPlaceholder> placeholderAt(std::string_view line, std::size_t at) const
+    {
+        for (const Step& step : m_steps) {
+            if (!matchesAt(line, at, step.opening))
+                continue;
+            const std::size_t numberAt = at + step.opening.size();
+            std::size_t end = numberAt;
+            if (end < line.size() && line[end] == '#') {
+                ++end;
+                while (end < line.size() && (isDigit(line[end]) || line[end] == '.'))
+                    ++end;
+            } else {
+                while (end < line.size() && isDigit(line[end]))
+                    ++end;
+            }
+            if (end == numberAt || !matchesAt(line, end, step.closing))
+                continue;
+            const std::string_view written = line.substr(numberAt, end - numberAt);
+            NumberedPlaceholder found;
+            found.step = step.index;
+            found.offset = at;
+            found.length = end + step.closing.size() - at;
+            found.numberOffset = numberAt;
+            found.numberLength = written.size();
+            if (written.front() == '#') {
+                const std::optional<ItemRange> range = parseItemRange(written);
+                if (!range)
+                    continue;
+                if (written.size() > 1)
+                    found.range = range;
+            } else {
+                const std::optional<std::size_t> number = parseNumber(written);
+                if (!number || *number < step.firstItem)
+                    continue;
+                found.number = *number;
+            }
+            return found;
+        }
+        return std::nullopt;
+    }
+
+    const CodePage& m_codePage;
+    std::vector<Step> m_steps;
+};
+
+// One line of a text and the line break that ends it (empty for a last line without one).
+struct TextLine
+{
+    std::string_view text;
+    std::string_view ending;
+};
+
+std::vector<TextLine> textLines(std::string_view text)
+{
+    std::vector<TextLine> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        const std::size_t breakLength = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        out.push_back({text.substr(start, i - start), text.substr(i, breakLength)});
+        i += breakLength - 1;
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.push_back({text.substr(start), {}});
+    return out;
+}
+
+std::optional<RepeatedLine> repeatedLine(int number, const std::vector<NumberedPlaceholder>& found)
+{
+    RepeatedLine line;
+    line.line = number;
+    std::optional<ItemRange> written;
+    for (const NumberedPlaceholder& placeholder : found) {
+        if (!placeholder.isList())
+            continue;
+        line.lists.push_back(placeholder);
+        if (!placeholder.range)
+            continue;
+        if (!written)
+            written = placeholder.range;
+        else if (*written != *placeholder.range)
+            line.conflictingRanges = true;
+    }
+    if (line.lists.empty())
+        return std::nullopt;
+    line.range = written.value_or(ItemRange{});
+    return line;
+}
+
+// The numbers from the line's range that the placeholder's list has an item for.
+bool hasItem(const NumberedPlaceholder& placeholder, const ItemRange& range, std::size_t number,
+             const ProjectRecord& record)
+{
+    const std::size_t first = std::max(range.first, firstFilledItem(placeholder.step));
+    const std::size_t count = record.itemCount(substitutionSteps()[placeholder.step].answer);
+    return number >= first && number <= count && (!range.last || number <= *range.last);
+}
+
+} // namespace
+
+std::optional<ItemRange> parseItemRange(std::string_view spec)
+{
+    if (spec.empty() || spec.front() != '#')
+        return std::nullopt;
+    spec.remove_prefix(1);
+    if (spec.empty())
+        return ItemRange{};
+    const std::size_t dots = spec.find("..");
+    if (dots == std::string_view::npos || spec.size() == 2)
+        return std::nullopt;
+    const std::string_view first = spec.substr(0, dots);
+    const std::string_view last = spec.substr(dots + 2);
+    ItemRange range;
+    if (!first.empty()) {
+        const std::optional<std::size_t> value = parseNumber(first);
+        if (!value)
+            return std::nullopt;
+        range.first = *value;
+    }
+    if (!last.empty()) {
+        range.last = parseNumber(last);
+        if (!range.last || *range.last < range.first)
+            return std::nullopt;
+    }
+    return range;
+}
+
+std::string rangeText(const ItemRange& range)
+{
+    std::string out = "#";
+    if (range.first == 1 && !range.last)
+        return out;
+    if (range.first != 1)
+        out += std::to_string(range.first);
+    out += "..";
+    if (range.last)
+        out += std::to_string(*range.last);
+    return out;
+}
+
+std::size_t firstFilledItem(std::size_t step)
+{
+    const auto& steps = substitutionSteps();
+    const SubstitutionStep& numbered = steps.at(step);
+    std::size_t number = 1;
+    for (;; ++number) {
+        const std::string written =
+            std::string(numbered.opening) + std::to_string(number) + std::string(numbered.closing);
+        const bool takenBefore =
+            std::any_of(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(step),
+                        [&](const SubstitutionStep& s) { return !s.numbered && s.opening == written; });
+        if (!takenBefore)
+            return number;
+    }
+}
+
+std::vector<NumberedPlaceholder> numberedPlaceholders(std::string_view line, PlaceholderForm form,
+                                                      const CodePage& codePage)
+{
+    return NumberedSteps(form, codePage).find(line);
+}
+
+TemplateLists templateLists(std::string_view text, PlaceholderForm form, const CodePage& codePage)
+{
+    const NumberedSteps steps(form, codePage);
+    TemplateLists out;
+    int number = 0;
+    for (const TextLine& line : textLines(text)) {
+        ++number;
+        const std::vector<NumberedPlaceholder> found = steps.find(line.text);
+        for (const NumberedPlaceholder& placeholder : found) {
+            if (!placeholder.isList())
+                out.fixed.push_back({number, placeholder.step, placeholder.number});
+        }
+        if (std::optional<RepeatedLine> repeated = repeatedLine(number, found))
+            out.repeated.push_back(std::move(*repeated));
+    }
+    return out;
+}
+
+std::vector<std::size_t> writtenNumbers(const RepeatedLine& line, const ProjectRecord& record)
+{
+    std::set<std::size_t> numbers;
+    for (const NumberedPlaceholder& placeholder : line.lists) {
+        const std::size_t count = record.itemCount(substitutionSteps()[placeholder.step].answer);
+        const std::size_t last = line.range.last ? std::min(*line.range.last, count) : count;
+        for (std::size_t n = std::max(line.range.first, firstFilledItem(placeholder.step)); n <= last; ++n)
+            numbers.insert(n);
+    }
+    return {numbers.begin(), numbers.end()};
+}
+
+std::string expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                            const CodePage& codePage)
+{
+    // Every list placeholder holds a "#": a text without one is left as it is, byte for byte.
+    if (text.find('#') == std::string_view::npos)
+        return std::string(text);
+    const NumberedSteps steps(form, codePage);
+    std::string out;
+    out.reserve(text.size());
+    int number = 0;
+    for (const TextLine& line : textLines(text)) {
+        ++number;
+        const std::optional<RepeatedLine> repeated =
+            line.text.find('#') == std::string_view::npos ? std::nullopt : repeatedLine(number, steps.find(line.text));
+        if (!repeated) {
+            out.append(line.text);
+            out.append(line.ending);
+            continue;
+        }
+        const std::vector<std::size_t> numbers = writtenNumbers(*repeated, record);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const std::string itemNumber = std::to_string(numbers[i]);
+            std::size_t from = 0;
+            for (const NumberedPlaceholder& placeholder : repeated->lists) {
+                if (hasItem(placeholder, repeated->range, numbers[i], record)) {
+                    out.append(line.text.substr(from, placeholder.numberOffset - from));
+                    out.append(itemNumber);
+                    from = placeholder.numberOffset + placeholder.numberLength;
+                } else {
+                    out.append(line.text.substr(from, placeholder.offset - from));
+                    from = placeholder.offset + placeholder.length;
+                }
+            }
+            out.append(line.text.substr(from));
+            // A last line without a line break still needs one between its copies.
+            if (!line.ending.empty())
+                out.append(line.ending);
+            else if (i + 1 < numbers.size())
+                out.append("\r\n");
+        }
+    }
+    return out;
+}
+
+} // namespace quillomat
