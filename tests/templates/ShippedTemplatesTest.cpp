@@ -216,19 +216,38 @@ TEST_F(SampleLetters, NoPlaceholderIsLeftUnreplaced)
     EXPECT_EQ(leftovers, "");
 }
 
-// The letters shown in docs/ must be what the program gives for the sample project today.
-TEST_F(SampleLetters, DocumentedLettersAreCurrent)
+// The letters shown in docs/ must be what the program gives for their sample project today:
+// "TemplateN.txt" comes from sourdough.prj, "NAME-TemplateN.txt" from examples/NAME.prj.
+TEST(DocumentedLetters, AreWhatTheProgramGivesForTheirProject)
 {
-    std::size_t compared = 0;
+    std::map<std::string, std::vector<std::string>> lettersByProject;
     for (const fs::directory_entry& entry : fs::directory_iterator(kSampleLetterFolder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("Template", 0) != 0)
-            continue;
-        EXPECT_EQ(test::readBytes(entry.path()), test::readBytes(letter(name)))
-            << "docs/sample-letters/" << name << " is out of date: produce the sample project's letters again";
-        ++compared;
+        if (name.rfind("Template", 0) == 0) {
+            lettersByProject[kSampleProject.stem().string()].push_back(name);
+        } else if (const std::size_t dash = name.find("-Template"); dash != std::string::npos) {
+            lettersByProject[name.substr(0, dash)].push_back(name);
+        }
     }
-    EXPECT_GT(compared, 0u);
+    ASSERT_FALSE(lettersByProject.empty());
+    for (const auto& [project, names] : lettersByProject) {
+        const fs::path projectFile = kSampleProject.parent_path() / (project + ".prj");
+        ASSERT_TRUE(fs::is_regular_file(projectFile))
+            << "docs/sample-letters: no project examples/" << project << ".prj";
+        ProjectRecord record;
+        loadProject(projectFile, record);
+        test::TempDir folder;
+        RunSettings settings{folder.path(), kTemplateFolder, folder / "letters", std::nullopt};
+        RunObserver observer;
+        const RunResult result = runGeneration(record, settings, observer, CodePage::utf8());
+        ASSERT_EQ(result.outcome, RunOutcome::Produced) << project << ": " << result.message;
+        for (const std::string& name : names) {
+            const std::string letter = name.substr(name.rfind("Template"));
+            EXPECT_EQ(test::readBytes(kSampleLetterFolder / name), test::readBytes(folder / "letters" / letter))
+                << "docs/sample-letters/" << name << " is out of date: produce the letters of examples/" << project
+                << ".prj again";
+        }
+    }
 }
 
 // The seller's web address goes into the link of every call to action: after substitution
