@@ -1,0 +1,89 @@
+#include "TextRenderer.h"
+
+namespace renderletters {
+
+namespace {
+
+std::string textInline(const Inline& in)
+{
+    std::string out;
+    for (const Span& span : in) {
+        if (span.kind == SpanKind::Text || span.kind == SpanKind::Placeholder)
+            out += span.text;
+        else if (span.kind == SpanKind::Break)
+            out += kCrLf;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string renderText(const Letter& letter)
+{
+    std::vector<std::string> blocks;
+    for (const Block& block : letter.blocks) {
+        std::string text;
+        auto line = [&text](const std::string& s) {
+            text += s;
+            text += kCrLf;
+        };
+        switch (block.kind) {
+        case BlockKind::Heading1:
+        case BlockKind::Heading2:
+        case BlockKind::Heading3:
+        case BlockKind::Paragraph:
+            line(textInline(block.parts.front()));
+            break;
+        case BlockKind::Quote:
+            if (block.repeated) {
+                line(textInline(block.parts.front()) +
+                     (block.attribution ? " -- " + textInline(*block.attribution) : std::string()));
+                break;
+            }
+            for (const Inline& part : block.parts)
+                line(textInline(part));
+            if (block.attribution)
+                line("-- " + textInline(*block.attribution));
+            break;
+        case BlockKind::BulletList:
+            for (const Inline& part : block.parts)
+                line("* " + textInline(part));
+            break;
+        case BlockKind::NumberedList:
+            for (std::size_t i = 0; i < block.parts.size(); ++i)
+                line(std::to_string(i + 1) + ". " + textInline(block.parts[i]));
+            break;
+        case BlockKind::Box:
+            for (std::size_t i = 0; i < block.parts.size(); ++i) {
+                if (i > 0)
+                    text += kCrLf;
+                line(textInline(block.parts[i]));
+            }
+            break;
+        case BlockKind::Button:
+            line(">> " + textInline(block.parts.front()) + ": <location>");
+            break;
+        case BlockKind::Rule:
+            line("* * *");
+            break;
+        case BlockKind::PostScript:
+            line("P.S. " + textInline(block.parts.front()));
+            break;
+        case BlockKind::PostPostScript:
+            line("P.P.S. " + textInline(block.parts.front()));
+            break;
+        case BlockKind::Continuation:
+            break;
+        }
+        blocks.push_back(text);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            out += kCrLf;
+        out += blocks[i];
+    }
+    return out;
+}
+
+} // namespace renderletters
