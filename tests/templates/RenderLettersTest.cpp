@@ -91,6 +91,8 @@ I'll show you **exactly** how, and _why_ -- it works & lasts for <practitioner>s
 ! line two
 
 [button: Get <product>]
+
+<location>
 ***
 
 To your success, \
@@ -128,7 +130,10 @@ Guarantee: <guarantee>.
 Line one
 line two
 
->> Get <product>: <location>
+Get <product>
+<location>
+
+<location>
 
 * * *
 
@@ -149,7 +154,7 @@ TEST_F(RenderLetters, HtmlTemplateCarriesTheSameLetterWithPlaceholdersInHtmlForm
     EXPECT_EQ(between(html, "<main class=\"letter\">\r\n", "</main>"),
               crLf(R"(<h1>Why &lt;practitioners&gt; Struggle</h1>
 <p>Dear friend, this goes on.</p>
-<p>I'll show you <strong>exactly</strong> how, and <em>why</em> &ndash; it works &amp; lasts for &lt;practitioner&gt;s.</p>
+<p>I&rsquo;ll show you <strong>exactly</strong> how, and <em>why</em> &ndash; it works &amp; lasts for &lt;practitioner&gt;s.</p>
 <h2>What you get</h2>
 <ul>
 <li>&lt;discovery 1&gt;</li>
@@ -168,14 +173,18 @@ TEST_F(RenderLetters, HtmlTemplateCarriesTheSameLetterWithPlaceholdersInHtmlForm
 <p>Line one<br>
 line two</p>
 </div>
-<p class="cta"><a href="&lt;location&gt;">Get &lt;product&gt;</a></p>
+<p class="cta" style="margin: 32px 0; text-align: center;"><a href="&lt;location&gt;" style="display: inline-block; max-width: 100%; padding: 14px 28px; border-radius: 6px; background-color: #1f6f78; color: #ffffff; font-family: Arial, Helvetica, sans-serif; font-size: 18px; font-weight: bold; line-height: 1.35; text-decoration: none;">Get &lt;product&gt;</a></p>
+<p class="link"><a href="&lt;location&gt;">&lt;location&gt;</a></p>
 <hr>
 <p>To your success,<br>
 &lt;webpage&gt;</p>
 <p class="ps"><strong>P.S.</strong> &lt;bonus 3&gt; is free.</p>
 <p class="ps"><strong>P.P.S.</strong> Last word.</p>
 )"));
-    EXPECT_EQ(between(html, "<title>", "</title>"), "Meet &lt;product&gt; &ndash; the \"easy\" way");
+    EXPECT_EQ(between(html, "<title>", "</title>"), "Meet &lt;product&gt; &ndash; the &ldquo;easy&rdquo; way");
+    // Email programs know no CSS variables.
+    EXPECT_EQ(html.find("var("), std::string::npos);
+    EXPECT_EQ(html.find("--accent"), std::string::npos);
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n"));
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(html.find("<meta name=\"viewport\""), std::string::npos);
@@ -238,14 +247,74 @@ TEST_F(RenderLetters, LinesWrittenOncePerItemStayOneLineInBothFiles)
         << readme;
 }
 
+struct TypographyCase
+{
+    const char* name;
+    std::string source;    // one paragraph
+    std::string html;      // its <p> in the HTML template
+    std::string text = {}; // its line in the text template, if not the source
+};
+
+void PrintTo(const TypographyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderLettersTypography : public RenderLetters, public ::testing::WithParamInterface<TypographyCase>
+{
+};
+
+// The text file keeps the source's ASCII; the HTML file sets quotes and dashes as print does.
+TEST_P(RenderLettersTypography, HtmlGetsCurlyQuotesAndDashesTextKeepsAscii)
+{
+    source("letter01.txt", "title: T\nangle: a\nlength: short\n---\n# H\n\n" + GetParam().source + "\n");
+    ASSERT_EQ(render().exitCode, 0);
+    EXPECT_EQ(between(output("Template1.html"), "<h1>H</h1>\r\n<p>", "</p>"), GetParam().html);
+    const std::string& text = GetParam().text.empty() ? GetParam().source : GetParam().text;
+    EXPECT_EQ(output("Template1.txt"), "H\r\n\r\n" + text + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paragraphs, RenderLettersTypography,
+    ::testing::Values(
+        TypographyCase{"DoubleQuotes", "He said \"yes\".", "He said &ldquo;yes&rdquo;."},
+        TypographyCase{"QuoteAtTheStart", "\"Yes,\" he said.", "&ldquo;Yes,&rdquo; he said."},
+        TypographyCase{"Apostrophes", "It's the seller's own.", "It&rsquo;s the seller&rsquo;s own."},
+        TypographyCase{"SingleQuotesInsideDouble", "\"'Soon' she said\"", "&ldquo;&lsquo;Soon&rsquo; she said&rdquo;"},
+        TypographyCase{"AroundAPlaceholder", "Try \"<product>\" today.", "Try &ldquo;&lt;product&gt;&rdquo; today."},
+        TypographyCase{"AroundBold", "A **\"big\"** deal.", "A <strong>&ldquo;big&rdquo;</strong> deal.",
+                       "A \"big\" deal."},
+        TypographyCase{"AfterABracket", "(\"why\")", "(&ldquo;why&rdquo;)"},
+        TypographyCase{"AfterADash", "one--\"two\"", "one&mdash;&ldquo;two&rdquo;"},
+        TypographyCase{"SpacedDashIsEnDash", "this -- that", "this &ndash; that"},
+        TypographyCase{"UnspacedDashIsEmDash", "this--that", "this&mdash;that"},
+        TypographyCase{"Ampersand", "salt & flour", "salt &amp; flour"}),
+    [](const ::testing::TestParamInfo<TypographyCase>& info) { return info.param.name; });
+
+// With the style sheet gone (as some email programs drop it), the call to action is still a
+// button: its look is on the link itself, in literal colours.
+TEST_F(RenderLetters, ButtonKeepsItsLookWithoutTheStyleSheet)
+{
+    source("letter03.txt", "title: T\nangle: a\nlength: short\n---\n# H\n\n[button: Order now]\n");
+    ASSERT_EQ(render().exitCode, 0);
+    const std::string html = output("Template3.html");
+    const std::string link = between(html, "<p class=\"cta\"", "</p>");
+    EXPECT_NE(link.find("<a href=\"&lt;location&gt;\" style=\""), std::string::npos) << link;
+    EXPECT_NE(link.find("background-color: #2c4f8f;"), std::string::npos) << link;
+    EXPECT_NE(link.find("color: #ffffff;"), std::string::npos) << link;
+    EXPECT_NE(link.find("display: inline-block;"), std::string::npos) << link;
+    EXPECT_NE(link.find("padding: 14px 28px;"), std::string::npos) << link;
+    EXPECT_EQ(output("Template3.txt"), "H\r\n\r\nOrder now\r\n<location>\r\n");
+}
+
 TEST_F(RenderLetters, NeighbouringLettersGetDifferentAccents)
 {
     const std::string body = "---\n# Hello <activity>\n\nText.\n";
     source("letter01.txt", "title: A\nangle: a\nlength: short\n" + body);
     source("letter02.txt", "title: B\nangle: b\nlength: short\n" + body);
     ASSERT_EQ(render().exitCode, 0);
-    const std::string first = between(output("Template1.html"), "--accent: ", ";");
-    const std::string second = between(output("Template2.html"), "--accent: ", ";");
+    const std::string first = between(output("Template1.html"), "h1 { margin: 0 0 1.75rem; color: ", ";");
+    const std::string second = between(output("Template2.html"), "h1 { margin: 0 0 1.75rem; color: ", ";");
     EXPECT_TRUE(first.starts_with("#")) << first;
     EXPECT_NE(first, second);
 }
@@ -375,6 +444,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "it"},
         SourceErrorCase{"RepeatedButton", kHeader + "[button: Get <bonus #>]\n",
                         "7: a call to action is not written once per item"},
+        SourceErrorCase{"LocationInASentence", kHeader + "Order at <location> today.\n",
+                        "7: <location> stands alone in a paragraph of its own (or write [button: text]), so that "
+                        "the text letter keeps the address whole on its own line"},
+        SourceErrorCase{"LocationInAList", kHeader + "- a\n- <LOCATION>\n",
+                        "8: <location> stands alone in a paragraph of its own (or write [button: text]), so that "
+                        "the text letter keeps the address whole on its own line"},
+        SourceErrorCase{"LocationInAButton", kHeader + "[button: See <location>]\n",
+                        "7: <location> stands alone in a paragraph of its own (or write [button: text]), so that "
+                        "the text letter keeps the address whole on its own line"},
+        SourceErrorCase{"LocationInTheTitle", "title: Visit <location>\nangle: a\nlength: short\n---\n# H\n",
+                        "1: <location> stands alone in a paragraph of its own (or write [button: text]), so that "
+                        "the text letter keeps the address whole on its own line"},
+        SourceErrorCase{"ClickTheButton", kHeader + "Text.\n\nClick the Button below.\n",
+                        "9: the text letter has no button: speak of the link (\"follow the link below\") instead of "
+                        "\"button\""},
+        SourceErrorCase{"ButtonsInAPostScript", kHeader + "ps: Both buttons work.\n",
+                        "7: the text letter has no button: speak of the link (\"follow the link below\") instead of "
+                        "\"button\""},
+        SourceErrorCase{"WebAddress", kHeader + "See www.example.com for more.\n",
+                        "7: a web address is written <location>, alone in its paragraph"},
         SourceErrorCase{"RepeatedTitle", "title: <fact #>\nangle: a\nlength: short\n---\n# H\n",
                         "1: the title is not written once per item"}),
     [](const ::testing::TestParamInfo<SourceErrorCase>& info) { return info.param.name; });

@@ -52,6 +52,7 @@ enum class BlockKind
     NumberedList,
     Box,
     Button,
+    Link, // a paragraph that is only <location>: the sales page's address as a link
     Rule,
     PostScript,
     PostPostScript,

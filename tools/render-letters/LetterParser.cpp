@@ -414,6 +414,73 @@ Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
     return block;
 }
 
+// --- Links and the words around them --------------------------------------------------------
+
+bool isLocation(const Span& span)
+{
+    return span.kind == SpanKind::Placeholder && lowerAscii(span.text) == "<location>";
+}
+
+// "button" or "buttons" as a word of its own, in any case.
+bool speaksOfAButton(std::string_view text)
+{
+    const std::string lower = lowerAscii(text);
+    for (std::size_t at = lower.find("button"); at != std::string::npos; at = lower.find("button", at + 1)) {
+        std::size_t end = at + 6;
+        if (end < lower.size() && lower[end] == 's')
+            ++end;
+        const bool wordStart = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
+        const bool wordEnd = end == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end]));
+        if (wordStart && wordEnd)
+            return true;
+    }
+    return false;
+}
+
+bool holdsAWebAddress(std::string_view text)
+{
+    const std::string lower = lowerAscii(text);
+    return lower.find("http://") != std::string::npos || lower.find("https://") != std::string::npos ||
+           lower.find("www.") != std::string::npos;
+}
+
+// The sales page's address is the one link of a letter. It goes into the call to action or
+// stands alone in its paragraph, so that the text letter keeps it whole on a line of its
+// own; and as a text letter has no button, no letter speaks of one.
+void checkProse(const std::string& file, int line, const Inline& in)
+{
+    for (const Span& span : in) {
+        if (isLocation(span))
+            throw SourceError(file, line,
+                              "<location> stands alone in a paragraph of its own (or write [button: text]), so "
+                              "that the text letter keeps the address whole on its own line");
+        if (span.kind != SpanKind::Text)
+            continue;
+        if (speaksOfAButton(span.text))
+            throw SourceError(file, line,
+                              "the text letter has no button: speak of the link (\"follow the link below\") "
+                              "instead of \"button\"");
+        if (holdsAWebAddress(span.text))
+            throw SourceError(file, line, "a web address is written <location>, alone in its paragraph");
+    }
+}
+
+void checkLinks(const std::string& file, Letter& letter, int titleLine)
+{
+    checkProse(file, titleLine, letter.titleInline);
+    for (Block& block : letter.blocks) {
+        if (block.kind == BlockKind::Paragraph && block.parts.front().size() == 1 &&
+            isLocation(block.parts.front().front())) {
+            block.kind = BlockKind::Link;
+            continue;
+        }
+        for (std::size_t i = 0; i < block.parts.size(); ++i)
+            checkProse(file, block.partLines[i], block.parts[i]);
+        if (block.attribution)
+            checkProse(file, block.line, *block.attribution);
+    }
+}
+
 void addPlaceholders(Letter& letter, const Inline& in)
 {
     for (const Span& span : in) {
@@ -454,6 +521,7 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
     if (std::none_of(lines.begin(), lines.end(), [](const SourceLine& line) { return line.text == "---"; }))
         throw SourceError(file, 1, "missing header: title, angle and length, then a line \"---\"");
     std::size_t bodyStart = 0;
+    int titleLine = 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const SourceLine& line = lines[i];
         if (line.text == "---") {
@@ -479,6 +547,7 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
             letter.length != "long")
             throw SourceError(file, line.number, "length is short, medium or long");
         if (field->first == "title") {
+            titleLine = line.number;
             letter.titleInline = InlineParser(file, {SourceLine{line.number, letter.title, false}}).parse();
             if (isRepeated(letter.titleInline))
                 throw SourceError(file, line.number, "the title is not written once per item");
@@ -523,6 +592,7 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
         throw SourceError(file, std::max(at, 1), "a letter has exactly one \"# \" headline");
     }
 
+    checkLinks(file, letter, titleLine);
     addPlaceholders(letter, letter.titleInline);
     for (const Block& block : letter.blocks) {
         for (const Inline& part : block.parts)

@@ -61,7 +61,13 @@ std::string renderText(const Letter& letter)
             }
             break;
         case BlockKind::Button:
-            line(">> " + textInline(block.parts.front()) + ": <location>");
+            // The address on a line of its own: wrapping never cuts a line without blanks
+            // that fits in 65 columns.
+            line(textInline(block.parts.front()));
+            line("<location>");
+            break;
+        case BlockKind::Link:
+            line("<location>");
             break;
         case BlockKind::Rule:
             line("* * *");
