@@ -28,11 +28,32 @@ std::string ProjectSession::caption() const
     return std::string(kCaptionPrefix) + std::string(name.begin(), name.end());
 }
 
+bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts,
+                                          std::string_view caption)
+{
+    if (!modified(record))
+        return true;
+    switch (prompts.askToSaveChanges(caption, m_currentFile)) {
+    case UnsavedChoice::Save:
+        return save(record, prompts);
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (!prompts.ask(kNewProjectCaption, kNewProjectQuestion))
+    if (modified(record)) {
+        if (!settleUnsavedChanges(record, prompts, kNewProjectCaption))
+            return false;
+    } else if (!prompts.ask(kNewProjectCaption, kNewProjectQuestion)) {
         return false;
+    }
     record.reset();
+    m_saved = record;
     m_currentFile.clear();
     m_untitled = true;
     return true;
@@ -40,48 +61,77 @@ bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 
 bool ProjectSession::openProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (!prompts.ask(kOpenProjectCaption, kOpenProjectQuestion))
+    if (modified(record)) {
+        if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
+            return false;
+    } else if (!prompts.ask(kOpenProjectCaption, kOpenProjectQuestion)) {
         return false;
+    }
     const auto chosen = prompts.chooseFileToOpen(kOpenDialogTitle, kProjectFilter, m_lastOpenChoice);
     if (!chosen)
         return false;
     m_lastOpenChoice = *chosen;
+    load(*chosen, record);
+    return true;
+}
 
+bool ProjectSession::openFile(const fs::path& path, ProjectRecord& record, SessionPrompts& prompts)
+{
+    if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
+        return false;
+    load(path, record);
+    return true;
+}
+
+void ProjectSession::load(const fs::path& path, ProjectRecord& record)
+{
     // Loaded into a copy so that a file that cannot be read leaves every field as it was.
     ProjectRecord loaded = record;
-    loadProject(*chosen, loaded);
+    loadProject(path, loaded);
     record = std::move(loaded);
-    m_currentFile = *chosen;
+    m_saved = record;
+    m_currentFile = path;
     m_untitled = false;
-    return true;
 }
 
 bool ProjectSession::save(const ProjectRecord& record, SessionPrompts& prompts)
 {
     if (m_untitled)
         return saveAs(record, prompts);
-    saveInto(m_currentFile, record, prompts);
-    return true;
+    return saveInto(m_currentFile, record, prompts);
 }
 
 bool ProjectSession::saveAs(const ProjectRecord& record, SessionPrompts& prompts)
 {
-    const auto chosen = prompts.chooseFileToSave(kSaveDialogTitle, kProjectFilter, m_lastSaveChoice);
-    if (!chosen)
+    fs::path path;
+    for (;;) {
+        const auto chosen = prompts.chooseFileToSave(kSaveDialogTitle, kProjectFilter, m_lastSaveChoice);
+        if (!chosen)
+            return false;
+        m_lastSaveChoice = *chosen;
+        path = withProjectExtension(*chosen);
+        // The extension is added after the dialog closed, so the dialog cannot have asked.
+        // A folder under the name is no file to replace: saving into it fails with its error.
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (!fs::exists(status) || fs::is_directory(status) || prompts.confirmReplace(path))
+            break;
+    }
+    if (!saveInto(path, record, prompts))
         return false;
-    m_lastSaveChoice = *chosen;
-
-    const fs::path path = withProjectExtension(*chosen);
-    saveInto(path, record, prompts);
     m_currentFile = path;
     m_untitled = false;
     return true;
 }
 
-void ProjectSession::saveInto(const fs::path& path, const ProjectRecord& record, SessionPrompts& prompts)
+bool ProjectSession::saveInto(const fs::path& path, const ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (saveProject(path, record) == SaveResult::NotWritable)
+    if (saveProject(path, record) == SaveResult::NotWritable) {
         prompts.warn(kWarningCaption, writeWarningText(path));
+        return false;
+    }
+    m_saved = record;
+    return true;
 }
 
 } // namespace quillomat

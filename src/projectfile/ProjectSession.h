@@ -26,6 +26,15 @@ inline constexpr std::string_view kProjectFilter = "Projects (*.prj)|*.prj";
 
 inline constexpr std::string_view kWarningCaption = "Warning";
 
+// The answer to "save the changes first?", asked before New, Open or Quit throws away
+// answers that were never saved.
+enum class UnsavedChoice
+{
+    Save,    // save them (Save, or Save As while untitled), then go on
+    Discard, // go on without saving
+    Cancel,  // stay as it is
+};
+
 // What the project commands ask of the user. The window answers with its boxes and
 // file dialogs; tests answer from a script.
 class SessionPrompts
@@ -44,16 +53,22 @@ public:
                                                                   const std::filesystem::path& lastChosen) = 0;
     // A warning box with an OK button.
     virtual void warn(std::string_view caption, std::string_view text) = 0;
+    // The record differs from what was last saved or opened; `caption` names the command
+    // (New Project, Open Project, Quit) and `currentFile` is empty while untitled.
+    virtual UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) = 0;
+    // Save As chose a file that exists already: true to replace it.
+    virtual bool confirmReplace(const std::filesystem::path& path) = 0;
 };
 
 // `name` with ".prj" appended unless the extension of its file name (from the last dot
 // on), compared without regard to case, already is ".prj".
 std::filesystem::path withProjectExtension(const std::filesystem::path& name);
 
-// The project commands of the Project menu and the state they keep: the current file and
-// the untitled flag. The record belongs to the caller. A FileError from reading an existing
-// file ends a command with nothing changed (record, current file, flag); a file that cannot
-// be written is warned about, after which the command carries on as if it had been saved.
+// The project commands of the Project menu and the state they keep: the current file, the
+// untitled flag and the answers as last saved or opened. The record belongs to the caller.
+// A FileError from reading an existing file ends a command with nothing changed (record,
+// current file, flag); a file that cannot be written is warned about and ends the command
+// as if it had been cancelled: the old file, the current file and the unsaved state stay.
 class ProjectSession
 {
 public:
@@ -64,20 +79,34 @@ public:
     // "Quillomat - Untitled", or "Quillomat - " and the current file's name, in UTF-8.
     std::string caption() const;
 
-    // Each returns true when the command went through, false when the user said No or
-    // cancelled a dialog; then nothing has changed.
+    // True when `record` differs from the answers last saved, opened or started afresh.
+    bool modified(const ProjectRecord& record) const { return record != m_saved; }
+
+    // Before answers are thrown away under `caption`: with unsaved changes, asks to save
+    // them first. True when the caller may go on (nothing unsaved, saved, or discarded);
+    // false after Cancel or a save that was cancelled or failed.
+    bool settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts, std::string_view caption);
+
+    // Each returns true when the command went through, false when the user said No,
+    // cancelled a dialog or the file could not be written; then nothing has changed.
+    // New and Open ask their own question only when nothing is unsaved.
     bool newProject(ProjectRecord& record, SessionPrompts& prompts);
     bool openProject(ProjectRecord& record, SessionPrompts& prompts);
+    // Opens `path` as Open Project does after its dialog (a file given on the command line
+    // or dropped on the window), asking first about unsaved changes.
+    bool openFile(const std::filesystem::path& path, ProjectRecord& record, SessionPrompts& prompts);
     bool save(const ProjectRecord& record, SessionPrompts& prompts);
     bool saveAs(const ProjectRecord& record, SessionPrompts& prompts);
 
 private:
-    void saveInto(const std::filesystem::path& path, const ProjectRecord& record, SessionPrompts& prompts);
+    bool saveInto(const std::filesystem::path& path, const ProjectRecord& record, SessionPrompts& prompts);
+    void load(const std::filesystem::path& path, ProjectRecord& record);
 
     std::filesystem::path m_currentFile;
     bool m_untitled = true;
     std::filesystem::path m_lastOpenChoice;
     std::filesystem::path m_lastSaveChoice;
+    ProjectRecord m_saved;
 };
 
 } // namespace quillomat

@@ -23,6 +23,9 @@ void setUpApplication()
     // The application name, not the display name: Qt would append a display name to every
     // window caption, and the main window's caption is exactly the project's.
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // The user's settings (recent projects, the last folder) go under this name in the
+    // desktop's configuration folder.
+    QApplication::setOrganizationName(QStringLiteral("Quillomat"));
     QApplication::setFont(wizardFont());
 }
 

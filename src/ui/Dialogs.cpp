@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillomat {
 
@@ -55,6 +56,16 @@ std::unique_ptr<QMessageBox> makeBox(BoxKind kind, QWidget* parent, const QStrin
         buttons = QMessageBox::Yes | QMessageBox::No;
         defaultButton = QMessageBox::Yes;
         break;
+    case BoxKind::Confirm:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        defaultButton = QMessageBox::No;
+        break;
+    case BoxKind::UnsavedChanges:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        defaultButton = QMessageBox::Save;
+        break;
     case BoxKind::Message:
         break;
     case BoxKind::Warning:
@@ -96,9 +107,35 @@ bool SystemDialogs::question(QWidget* parent, const QString& caption, const QStr
     return execBox(BoxKind::Question, parent, caption, text) == QMessageBox::Yes;
 }
 
+bool SystemDialogs::confirm(QWidget* parent, const QString& caption, const QString& text)
+{
+    return execBox(BoxKind::Confirm, parent, caption, text) == QMessageBox::Yes;
+}
+
+UnsavedChoice SystemDialogs::askToSaveChanges(QWidget* parent, const QString& caption, const QString& text)
+{
+    switch (execBox(BoxKind::UnsavedChanges, parent, caption, text)) {
+    case QMessageBox::Save:
+        return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedChoice::Discard;
+    default:
+        return UnsavedChoice::Cancel;
+    }
+}
+
 void SystemDialogs::message(QWidget* parent, const QString& caption, const QString& text)
 {
     execBox(BoxKind::Message, parent, caption, text);
+}
+
+bool SystemDialogs::messageWithAction(QWidget* parent, const QString& caption, const QString& text,
+                                      const QString& action)
+{
+    const auto box = makeBox(BoxKind::Message, parent, caption, text);
+    QPushButton* button = box->addButton(action, QMessageBox::ActionRole);
+    box->exec();
+    return box->clickedButton() == button;
 }
 
 void SystemDialogs::warning(QWidget* parent, const QString& caption, const QString& text)
@@ -143,9 +180,9 @@ std::optional<QString> SystemDialogs::existingFolder(QWidget* parent, const QStr
     return folder;
 }
 
-void SystemDialogs::openUrl(const QUrl& url)
+bool SystemDialogs::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace quillomat

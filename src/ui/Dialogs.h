@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectSession.h"
+
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -20,8 +22,16 @@ public:
 
     // A question box with Yes and No, Yes the default, and a question icon; true for Yes.
     virtual bool question(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Before something replaces what cannot be had back: Yes and No, No the default, a
+    // warning icon; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // About unsaved changes: Save, Discard and Cancel, Save the default, a warning icon.
+    virtual UnsavedChoice askToSaveChanges(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A plain message box with an OK button and no icon.
     virtual void message(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The same with a second button, `action`, beside OK; true when that button was pressed.
+    virtual bool messageWithAction(QWidget* parent, const QString& caption, const QString& text,
+                                   const QString& action) = 0;
     // A warning box: exclamation icon, OK button.
     virtual void warning(QWidget* parent, const QString& caption, const QString& text) = 0;
     // An error box: error icon, OK button.
@@ -37,13 +47,16 @@ public:
     // The folder picker, starting at `start` when it names a folder. Nothing when cancelled.
     virtual std::optional<QString> existingFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 
-    // Asks the desktop to open a web address in the browser; the answer is not examined.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Asks the desktop to open a web address in the browser, or a folder (a file: address)
+    // in its file manager. False when nothing could be started.
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 enum class BoxKind
 {
     Question,
+    Confirm,
+    UnsavedChanges,
     Message,
     Warning,
     Error
@@ -64,7 +77,11 @@ class SystemDialogs : public Dialogs
 {
 public:
     bool question(QWidget* parent, const QString& caption, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
+    UnsavedChoice askToSaveChanges(QWidget* parent, const QString& caption, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text) override;
+    bool messageWithAction(QWidget* parent, const QString& caption, const QString& text,
+                           const QString& action) override;
     void warning(QWidget* parent, const QString& caption, const QString& text) override;
     void error(QWidget* parent, const QString& caption, const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -72,7 +89,7 @@ public:
     std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& initial) override;
     std::optional<QString> existingFolder(QWidget* parent, const QString& title, const QString& start) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
 };
 
 } // namespace quillomat

@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "Pictures.h"
 #include "ProgressForm.h"
+#include "ProjectCommands.h"
 #include "WizardPages.h"
 
 #include <QAction>
@@ -38,30 +39,9 @@ QString qstr(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::filesystem::path toPath(const QString& text)
-{
-    return std::filesystem::path(text.toStdU16String());
-}
-
 QString fromPath(const std::filesystem::path& path)
 {
     return QString::fromStdU16String(path.u16string());
-}
-
-// "Projects (*.prj)|*.prj" (pairs of description and pattern) in Qt's form "Projects (*.prj)".
-QString qtFilter(std::string_view filter)
-{
-    const QStringList parts = qstr(filter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& description = parts[i];
-        const QString& pattern = parts[i + 1];
-        if (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
-            filters << description;
-        else
-            filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
-    }
-    return filters.join(QStringLiteral(";;"));
 }
 
 // The path of a chosen folder as the output folder field shows it: native separators
@@ -111,48 +91,13 @@ void fitTabs(QTabBar* tabs, PageTabStyle* style, int width)
     }
 }
 
-// The project commands' questions and file dialogs, answered through the window's dialogs.
-class WindowPrompts : public SessionPrompts
-{
-public:
-    WindowPrompts(Dialogs& dialogs, QWidget* parent) : m_dialogs(dialogs), m_parent(parent) {}
-
-    bool ask(std::string_view caption, std::string_view text) override
-    {
-        return m_dialogs.question(m_parent, qstr(caption), qstr(text));
-    }
-
-    std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
-                                                          const std::filesystem::path& lastChosen) override
-    {
-        const auto chosen = m_dialogs.openFileName(m_parent, qstr(title), qtFilter(filter), fromPath(lastChosen));
-        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
-    }
-
-    std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
-                                                          const std::filesystem::path& lastChosen) override
-    {
-        const auto chosen = m_dialogs.saveFileName(m_parent, qstr(title), qtFilter(filter), fromPath(lastChosen));
-        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
-    }
-
-    void warn(std::string_view caption, std::string_view text) override
-    {
-        m_dialogs.warning(m_parent, qstr(caption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
-    }
-
-private:
-    Dialogs& m_dialogs;
-    QWidget* m_parent;
-};
-
 } // namespace
 
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     // Fixed size with a system menu and a close box only: no minimise or maximise box.
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs), m_runSettings(defaultRunSettings())
+      m_dialogs(dialogs), m_commands(new ProjectCommands(m_record, dialogs, this)), m_runSettings(defaultRunSettings())
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(wizardFont());
@@ -178,6 +123,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    connect(m_commands, &ProjectCommands::recordReplaced, this, &TMainForm::showRecord);
+    connect(m_commands, &ProjectCommands::stateChanged, this, &TMainForm::updateCaption);
     updateCaption();
     pageChanged(m_pageControl->currentIndex());
 }
@@ -245,6 +192,7 @@ void TMainForm::buildPages()
         else
             page = new QuestionPage(index, m_record);
         m_pages[static_cast<std::size_t>(index)] = page;
+        connect(page, &WizardPage::edited, this, &TMainForm::updateCaption);
         m_pageControl->addTab(page, qstr(pageCaptions()[static_cast<std::size_t>(index)]));
     }
     // The tab row starts a little inside the page control's frame on either side.
@@ -305,60 +253,69 @@ void TMainForm::goToPreviousPage()
 
 void TMainForm::newProject()
 {
-    runCommand([this] {
-        WindowPrompts prompts(m_dialogs, this);
-        if (m_session.newProject(m_record, prompts))
-            showRecord();
-        updateCaption();
-    });
+    m_commands->newProject();
 }
 
 void TMainForm::openProject()
 {
-    runCommand([this] {
-        WindowPrompts prompts(m_dialogs, this);
-        if (m_session.openProject(m_record, prompts))
-            showRecord();
-        updateCaption();
-    });
+    m_commands->openProject();
+}
+
+void TMainForm::openProjectFile(const QString& path)
+{
+    m_commands->openFile(path);
 }
 
 void TMainForm::saveProject()
 {
-    runCommand([this] {
-        WindowPrompts prompts(m_dialogs, this);
-        m_session.save(m_record, prompts);
-        updateCaption();
-    });
+    m_commands->save();
 }
 
 void TMainForm::saveProjectAs()
 {
-    runCommand([this] {
-        WindowPrompts prompts(m_dialogs, this);
-        m_session.saveAs(m_record, prompts);
-        updateCaption();
-    });
+    m_commands->saveAs();
 }
 
 void TMainForm::produceLetters()
 {
     runCommand([this] {
-        std::string message;
+        RunResult result;
         {
             // Made for this run and gone before the result is shown.
             TProgressForm progress(this);
             connect(&progress, &TProgressForm::progressChanged, this, &TMainForm::runProgress);
-            message = runGeneration(m_record, m_runSettings, progress, systemCodePage()).message;
+            result = runGeneration(m_record, m_runSettings, progress, systemCodePage());
         }
-        m_dialogs.message(this, applicationTitle(),
-                          QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
+        const QString message = QString::fromLocal8Bit(result.message.data(), qsizetype(result.message.size()));
+        if (result.outcome != RunOutcome::Produced) {
+            m_dialogs.message(this, applicationTitle(), message);
+            return;
+        }
+        const QString folderPath = QDir::cleanPath(fromPath(result.outputFolder));
+        const QString folder = QDir::toNativeSeparators(folderPath);
+        const QString written =
+            result.lettersWritten == 1
+                ? tr("1 letter was written to the folder\n%1").arg(folder)
+                : tr("%1 letters were written to the folder\n%2").arg(result.lettersWritten).arg(folder);
+        if (m_dialogs.messageWithAction(this, applicationTitle(), message + QStringLiteral("\n\n") + written,
+                                        tr("Open Folder")))
+            openInDesktop(QUrl::fromLocalFile(folderPath));
     });
 }
 
 void TMainForm::openProductAddress()
 {
-    runCommand([this] { m_dialogs.openUrl(QUrl(QString::fromLatin1(kProductAddress))); });
+    runCommand([this] { openInDesktop(QUrl(QString::fromLatin1(kProductAddress))); });
+}
+
+void TMainForm::openInDesktop(const QUrl& url)
+{
+    if (m_dialogs.openUrl(url))
+        return;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    m_dialogs.message(this, applicationTitle(),
+                      url.isLocalFile() ? tr("No file manager could be started to show the folder\n%1").arg(where)
+                                        : tr("No web browser could be started. The address is\n%1").arg(where));
 }
 
 void TMainForm::browseOutputFolder()
@@ -379,11 +336,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    bool quit = false;
-    runCommand([this, &quit] {
-        quit = m_dialogs.question(this, QString::fromLatin1(kQuitCaption), QString::fromLatin1(kQuitQuestion));
-    });
-    if (quit)
+    if (m_commands->confirmClose())
         event->accept();
     else
         event->ignore();
@@ -398,7 +351,10 @@ void TMainForm::showRecord()
 void TMainForm::updateCaption()
 {
     // Qt reads "[*]" in a caption as its modified marker; doubled, it is shown as written.
-    setWindowTitle(QString::fromUtf8(m_session.caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    // The one at the end marks unsaved changes the desktop's way.
+    setWindowTitle(QString::fromUtf8(session().caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
+                   QStringLiteral("[*]"));
+    setWindowModified(m_commands->modified());
 }
 
 void TMainForm::runCommand(const std::function<void()>& command)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GenerationRun.h"
+#include "ProjectCommands.h"
 #include "ProjectRecord.h"
-#include "ProjectSession.h"
 
 #include <QMainWindow>
 #include <array>
@@ -17,11 +17,6 @@ namespace quillomat {
 class Dialogs;
 class WizardPage;
 
-// The quit question, asked on every way of closing the main window.
-inline constexpr char kQuitCaption[] = "Quit";
-inline constexpr char kQuitQuestion[] =
-    "Are you sure you want to exit the program? Changes to the current sales letter will not be saved!";
-
 // The wizard's main window. It owns the project record, which its pages edit directly;
 // every command reads the record from here or writes it back. Boxes and dialogs go
 // through `dialogs`, which must outlive the window.
@@ -34,7 +29,7 @@ public:
     ~TMainForm() override;
 
     const ProjectRecord& record() const { return m_record; }
-    const ProjectSession& session() const { return m_session; }
+    const ProjectSession& session() const { return m_commands->session(); }
 
     // The program folder and template folder that generation runs use; the program's own
     // by default.
@@ -46,6 +41,8 @@ public:
     void goToPreviousPage();
     void newProject();
     void openProject();
+    // Opens a project file given on the command line or dropped on the window.
+    void openProjectFile(const QString& path);
     void saveProject();
     void saveProjectAs();
     void produceLetters();
@@ -66,12 +63,15 @@ private:
     void pageChanged(int index);
     void showRecord();
     void updateCaption();
+    // Opens a web address in the browser or a folder in the file manager; says so when
+    // nothing could be started.
+    void openInDesktop(const QUrl& url);
     // Runs one command; an error that ends it is shown in the application's error box.
     void runCommand(const std::function<void()>& command);
 
     Dialogs& m_dialogs;
     ProjectRecord m_record;
-    ProjectSession m_session;
+    ProjectCommands* m_commands;
     RunSettings m_runSettings;
 
     QTabWidget* m_pageControl = nullptr;

@@ -142,8 +142,10 @@ QLineEdit* WizardPage::makeLineEdit(Field field, int width)
     edit->setFixedWidth(width);
     // No limit on an answer's length (Qt's default would cut it at 32767 characters).
     edit->setMaxLength(std::numeric_limits<int>::max());
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, field](const QString& text) { m_record.setText(field, toRecordText(text)); });
+    connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        m_record.setText(field, toRecordText(text));
+        emit edited();
+    });
     m_lineEdits.emplace_back(field, edit);
     return edit;
 }
@@ -158,8 +160,10 @@ QPlainTextEdit* WizardPage::makeListEdit(Field field, int width, int height)
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(true);
-    connect(edit, &QPlainTextEdit::textChanged, this,
-            [this, field, edit] { m_record.setText(field, toRecordText(listEditText(edit))); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit] {
+        m_record.setText(field, toRecordText(listEditText(edit)));
+        emit edited();
+    });
     m_listEdits.emplace_back(field, edit);
     return edit;
 }
@@ -170,8 +174,10 @@ QRadioButton* WizardPage::makeChoice(Field field)
     button->setObjectName(qstr(fieldInfo(field).name));
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QRadioButton::toggled, this, [this, field](bool on) {
-        if (on)
+        if (on) {
             m_record.setFlag(field, true);
+            emit edited();
+        }
     });
     m_choices.emplace_back(field, button);
     return button;

@@ -31,6 +31,10 @@ public:
     // Shows the record's values in the fields, without writing anything back.
     void showRecord();
 
+signals:
+    // The user changed an answer: the record holds the new value.
+    void edited();
+
 protected:
     QVBoxLayout* column() const { return m_column; }
 

@@ -24,26 +24,47 @@ class ScriptedPrompts : public SessionPrompts
 public:
     struct Shown
     {
-        std::string what; // "question", "open", "save" or "warning"
+        std::string what; // "question", "open", "save", "warning", "unsaved" or "replace"
         std::string caption;
         std::string text; // the question or warning text, or the offered file name
         std::string filter;
     };
 
-    std::deque<bool> answers;
+    std::deque<bool> answers; // questions and replace questions
     std::deque<std::optional<fs::path>> files;
+    std::deque<UnsavedChoice> unsavedChoices;
     std::vector<Shown> shown;
 
     bool ask(std::string_view caption, std::string_view text) override
     {
         shown.push_back({"question", std::string(caption), std::string(text), {}});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
-            return false;
+        return nextAnswer(text);
+    }
+
+    UnsavedChoice askToSaveChanges(std::string_view caption, const fs::path& currentFile) override
+    {
+        shown.push_back({"unsaved", std::string(caption), currentFile.string(), {}});
+        if (unsavedChoices.empty()) {
+            ADD_FAILURE() << "unexpected question about unsaved changes";
+            return UnsavedChoice::Cancel;
         }
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
+        const UnsavedChoice choice = unsavedChoices.front();
+        unsavedChoices.pop_front();
+        return choice;
+    }
+
+    bool confirmReplace(const fs::path& path) override
+    {
+        shown.push_back({"replace", {}, path.string(), {}});
+        return nextAnswer(path.string());
+    }
+
+    std::vector<std::string> whats() const
+    {
+        std::vector<std::string> result;
+        for (const auto& box : shown)
+            result.push_back(box.what);
+        return result;
     }
 
     std::optional<fs::path> chooseFileToOpen(std::string_view title, std::string_view filter,
@@ -64,6 +85,17 @@ public:
     }
 
 private:
+    bool nextAnswer(std::string_view text)
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
     std::optional<fs::path> choose(const std::string& what, std::string_view title, std::string_view filter,
                                    const fs::path& lastChosen)
     {
@@ -189,7 +221,7 @@ TEST(ProjectSession, EachDialogOffersItsOwnLastChoice)
     prompts.files = {dir / "first", dir / "second.prj"};
     ASSERT_TRUE(session.saveAs(record, prompts));
     ASSERT_TRUE(session.saveAs(record, prompts));
-    ProjectRecord opened;
+    ProjectRecord opened = record;
     prompts.answers = {true};
     prompts.files = {dir / "first.prj"};
     ASSERT_TRUE(session.openProject(opened, prompts));
@@ -263,6 +295,7 @@ TEST(ProjectSession, NewProjectResetsTheRecordAndTheCaption)
 struct Refusal
 {
     const char* name;
+    std::vector<UnsavedChoice> unsaved;
     std::vector<bool> answers;
     std::vector<std::optional<fs::path>> files;
     bool (*command)(ProjectSession&, ProjectRecord&, SessionPrompts&);
@@ -285,17 +318,17 @@ TEST_P(RefusedCommand, ChangesNothing)
     const ProjectRecord before = record;
 
     ScriptedPrompts prompts;
+    prompts.unsavedChoices.assign(GetParam().unsaved.begin(), GetParam().unsaved.end());
     prompts.answers.assign(GetParam().answers.begin(), GetParam().answers.end());
-    prompts.files.assign(GetParam().files.begin(), GetParam().files.end());
+    for (const auto& file : GetParam().files)
+        prompts.files.push_back(file ? std::optional(dir / *file) : std::nullopt);
     EXPECT_FALSE(GetParam().command(session, record, prompts));
 
     EXPECT_EQ(record, before);
+    EXPECT_TRUE(session.modified(record));
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
-    std::vector<std::string> shown;
-    for (const auto& box : prompts.shown)
-        shown.push_back(box.what);
-    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(prompts.whats(), GetParam().shown);
     ProjectRecord onDisk;
     loadProject(dir / "golf.prj", onDisk);
     EXPECT_EQ(onDisk.text(Field::Topic), "golf");
@@ -303,52 +336,231 @@ TEST_P(RefusedCommand, ChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, RefusedCommand,
-    testing::Values(Refusal{"NewAnsweredNo",
-                            {false},
+    testing::Values(Refusal{"NewCancelled",
+                            {UnsavedChoice::Cancel},
+                            {},
                             {},
                             [](ProjectSession& s, ProjectRecord& r, SessionPrompts& p) { return s.newProject(r, p); },
-                            {"question"}},
-                    Refusal{"OpenAnsweredNo",
-                            {false},
+                            {"unsaved"}},
+                    Refusal{"OpenCancelled",
+                            {UnsavedChoice::Cancel},
+                            {},
                             {},
                             [](ProjectSession& s, ProjectRecord& r, SessionPrompts& p) { return s.openProject(r, p); },
-                            {"question"}},
-                    Refusal{"OpenCancelled",
-                            {true},
+                            {"unsaved"}},
+                    Refusal{"OpenDiscardedThenDialogCancelled",
+                            {UnsavedChoice::Discard},
+                            {},
                             {std::nullopt},
                             [](ProjectSession& s, ProjectRecord& r, SessionPrompts& p) { return s.openProject(r, p); },
-                            {"question", "open"}},
+                            {"unsaved", "open"}},
                     Refusal{"SaveAsCancelled",
+                            {},
                             {},
                             {std::nullopt},
                             [](ProjectSession& s, ProjectRecord& r, SessionPrompts& p) { return s.saveAs(r, p); },
-                            {"save"}}),
+                            {"save"}},
+                    Refusal{"SaveAsReplaceRefusedThenCancelled",
+                            {},
+                            {false},
+                            {fs::path("golf.prj"), std::nullopt},
+                            [](ProjectSession& s, ProjectRecord& r, SessionPrompts& p) { return s.saveAs(r, p); },
+                            {"save", "replace", "save"}}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(ProjectSession, SaveAsWhoseWriteFailsWarnsAndStillTakesThePath)
+TEST(ProjectSession, SaveAsWhoseWriteFailsKeepsTheOldFileAndTheUnsavedState)
 {
     const TempDir dir;
-    const fs::path target = dir / "missing folder" / "golf.prj";
     ProjectSession session;
     ScriptedPrompts prompts;
+    ProjectRecord record = answeredRecord();
+    prompts.files = {dir / "golf"};
+    ASSERT_TRUE(session.saveAs(record, prompts));
+    record.setText(Field::Topic, "tennis");
+
+    const fs::path target = dir / "missing folder" / "tennis.prj";
     prompts.files = {target};
+    EXPECT_FALSE(session.saveAs(record, prompts));
+
+    EXPECT_EQ(prompts.shown.back().what, "warning");
+    EXPECT_EQ(prompts.shown.back().caption, "Warning");
+    EXPECT_EQ(prompts.shown.back().text, writeWarningText(target));
+    EXPECT_EQ(session.currentFile(), dir / "golf.prj");
+    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_TRUE(session.modified(record));
+    EXPECT_FALSE(fs::exists(dir / "missing folder"));
+}
+
+TEST(ProjectSession, SaveAsWhoseWriteFailsWhileUntitledStaysUntitled)
+{
+    const TempDir dir;
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    const ProjectRecord record = answeredRecord();
+    prompts.files = {dir / "missing folder" / "golf.prj"};
+
+    EXPECT_FALSE(session.save(record, prompts));
+
+    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"save", "warning"}));
+    EXPECT_TRUE(session.untitled());
+    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
+    EXPECT_TRUE(session.modified(record));
+}
+
+TEST(ProjectSession, SaveAsAsksBeforeReplacingAnExistingFile)
+{
+    const TempDir dir;
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    ASSERT_EQ(saveProject(dir / "other.prj", ProjectRecord()), SaveResult::Written);
     const ProjectRecord record = answeredRecord();
 
+    // No offers the dialog again, with the name chosen; the extension is added before asking.
+    prompts.files = {dir / "other", dir / "other"};
+    prompts.answers = {false, true};
     ASSERT_TRUE(session.saveAs(record, prompts));
 
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[1].what, "warning");
-    EXPECT_EQ(prompts.shown[1].caption, "Warning");
-    EXPECT_EQ(prompts.shown[1].text, writeWarningText(target));
-    EXPECT_EQ(session.currentFile(), target);
-    EXPECT_FALSE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"save", "replace", "save", "replace"}));
+    EXPECT_EQ(prompts.shown[1].text, (dir / "other.prj").string());
+    EXPECT_EQ(prompts.shown[2].text, (dir / "other").string());
+    ProjectRecord loaded;
+    loadProject(dir / "other.prj", loaded);
+    EXPECT_EQ(loaded, record);
+    EXPECT_EQ(session.caption(), "Quillomat - other.prj");
+}
 
-    // The next Save tries the same file again, without a dialog.
-    ASSERT_TRUE(session.save(record, prompts));
-    ASSERT_EQ(prompts.shown.size(), 3u);
-    EXPECT_EQ(prompts.shown[2].what, "warning");
-    EXPECT_EQ(prompts.shown[2].text, writeWarningText(target));
+TEST(ProjectSession, KnowsWhenTheAnswersDifferFromTheLastSaveOrOpen)
+{
+    const TempDir dir;
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    ProjectRecord record;
+    EXPECT_FALSE(session.modified(record)) << "a fresh project has nothing to save";
+
+    record.setText(Field::Topic, "golf");
+    EXPECT_TRUE(session.modified(record));
+    record.setText(Field::Topic, "");
+    EXPECT_FALSE(session.modified(record)) << "changed back";
+
+    record = answeredRecord();
+    prompts.files = {dir / "golf"};
+    ASSERT_TRUE(session.saveAs(record, prompts));
+    EXPECT_FALSE(session.modified(record));
+    record.setFlag(Field::CheckBox1, true);
+    EXPECT_TRUE(session.modified(record));
+
+    prompts.unsavedChoices = {UnsavedChoice::Discard};
+    prompts.files = {dir / "golf.prj"};
+    ASSERT_TRUE(session.openProject(record, prompts));
+    EXPECT_EQ(record, answeredRecord());
+    EXPECT_FALSE(session.modified(record));
+}
+
+// New, Open and closing with unsaved changes: Save saves first (Save As while untitled),
+// Discard goes on, Cancel stays.
+struct UnsavedCase
+{
+    const char* name;
+    bool titled;
+    UnsavedChoice choice;
+    const char* saveAsAnswer; // the Save As dialog's answer: none when not shown, "" for Cancel
+    bool goesOn;
+    bool savedFirst;
+};
+
+class UnsavedChanges : public testing::TestWithParam<UnsavedCase>
+{
+};
+
+TEST_P(UnsavedChanges, AreSavedDiscardedOrKept)
+{
+    const UnsavedCase& row = GetParam();
+    const TempDir dir;
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    ProjectRecord record = answeredRecord();
+    if (row.titled) {
+        prompts.files = {dir / "golf"};
+        ASSERT_TRUE(session.saveAs(record, prompts));
+        prompts.shown.clear();
+    }
+    record.setText(Field::Topic, "tennis");
+    prompts.unsavedChoices = {row.choice};
+    if (row.saveAsAnswer)
+        prompts.files = {*row.saveAsAnswer ? std::optional(dir / row.saveAsAnswer) : std::nullopt};
+
+    EXPECT_EQ(session.settleUnsavedChanges(record, prompts, "Quit"), row.goesOn);
+
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].what, "unsaved");
+    EXPECT_EQ(prompts.shown[0].caption, "Quit");
+    EXPECT_EQ(prompts.shown[0].text, row.titled ? (dir / "golf.prj").string() : "");
+    EXPECT_EQ(session.modified(record), !row.savedFirst);
+    if (row.savedFirst) {
+        ProjectRecord loaded;
+        loadProject(session.currentFile(), loaded);
+        EXPECT_EQ(loaded.text(Field::Topic), "tennis");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, UnsavedChanges,
+    testing::Values(UnsavedCase{"SaveIntoTheCurrentFile", true, UnsavedChoice::Save, nullptr, true, true},
+                    UnsavedCase{"SaveAsWhileUntitled", false, UnsavedChoice::Save, "new", true, true},
+                    UnsavedCase{"SaveAsCancelled", false, UnsavedChoice::Save, "", false, false},
+                    UnsavedCase{"SaveFails", false, UnsavedChoice::Save, "missing/new", false, false},
+                    UnsavedCase{"Discard", true, UnsavedChoice::Discard, nullptr, true, false},
+                    UnsavedCase{"Cancel", true, UnsavedChoice::Cancel, nullptr, false, false}),
+    [](const testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
+{
+    const TempDir dir;
+    ASSERT_EQ(saveProject(dir / "chess.prj", answeredRecord()), SaveResult::Written);
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    ProjectRecord record;
+    record.setText(Field::Topic, "golf");
+
+    prompts.unsavedChoices = {UnsavedChoice::Discard};
+    prompts.files = {dir / "chess.prj"};
+    ASSERT_TRUE(session.openProject(record, prompts));
+    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved", "open"}));
+    EXPECT_EQ(prompts.shown[0].caption, "Open Project");
+    EXPECT_EQ(record, answeredRecord());
+
+    prompts.shown.clear();
+    prompts.answers = {true};
+    ASSERT_TRUE(session.newProject(record, prompts));
+    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"question"}));
+    EXPECT_EQ(record, ProjectRecord());
+
+    prompts.shown.clear();
+    record.setText(Field::Topic, "golf");
+    prompts.unsavedChoices = {UnsavedChoice::Discard};
+    ASSERT_TRUE(session.newProject(record, prompts));
+    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved"}));
+    EXPECT_EQ(prompts.shown[0].caption, "New Project");
+    EXPECT_EQ(record, ProjectRecord());
+    EXPECT_TRUE(session.untitled());
+}
+
+TEST(ProjectSession, OpenFileAsksAboutUnsavedChangesOnly)
+{
+    const TempDir dir;
+    ASSERT_EQ(saveProject(dir / "chess.prj", answeredRecord()), SaveResult::Written);
+    ProjectSession session;
+    ScriptedPrompts prompts;
+    ProjectRecord record;
+    ASSERT_TRUE(session.openFile(dir / "chess.prj", record, prompts));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(record, answeredRecord());
+    EXPECT_EQ(session.caption(), "Quillomat - chess.prj");
+
+    record.setText(Field::Topic, "tennis");
+    prompts.unsavedChoices = {UnsavedChoice::Cancel};
+    EXPECT_FALSE(session.openFile(dir / "chess.prj", record, prompts));
+    EXPECT_EQ(record.text(Field::Topic), "tennis");
 }
 
 TEST(ProjectSession, AFileThatCannotBeReadEndsOpenWithNothingChanged)

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(dialogs[0].text, QString());
         QVERIFY(QFile::exists(inTemp(QStringLiteral("golf.prj"))));
         QVERIFY(!QFile::exists(inTemp(QStringLiteral("golf"))));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
         QCOMPARE(w.form->session().currentFile(), fspath(inTemp(QStringLiteral("golf.prj"))));
 
         // The file holds what the window shows.
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(w.dialogs.shown.size(), 1);
         loadProject(fspath(inTemp(QStringLiteral("golf.prj"))), saved);
         QCOMPARE(saved.text(Field::Topic), std::string("tennis"));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
     }
 
     void saveAsExtension_data()
@@ -109,7 +109,7 @@ private slots:
         w.dialogs.fileNames << inTemp(chosen);
         w.action("actionSaveProjectAs")->trigger();
         QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList{file});
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - ") + file);
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - ") + file);
         QVERIFY(!w.form->session().untitled());
     }
 
@@ -133,13 +133,20 @@ private slots:
         const auto dialogs = w.dialogs.shownOf(Kind::SaveFile);
         QCOMPARE(dialogs.size(), 2);
         QCOMPARE(dialogs[1].text, inTemp(QStringLiteral("first")));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - second.prj"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - second.prj"));
     }
 
-    void saveAsWhoseWriteFailsStillTakesThePath()
+    // A failed Save As warns, keeps the old file and name, and the changes stay unsaved.
+    void saveAsWhoseWriteFailsKeepsTheOldName()
     {
         Wizard& w = *m_wizard;
-        const QString target = inTemp(QStringLiteral("missing folder/golf.prj"));
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProjectAs")->trigger();
+        const QByteArray saved = readText(inTemp(QStringLiteral("golf.prj")));
+        w.line("Topic")->setText(QStringLiteral("tennis"));
+
+        const QString target = inTemp(QStringLiteral("missing folder/tennis.prj"));
         w.dialogs.fileNames << target;
         w.action("actionSaveProjectAs")->trigger();
 
@@ -147,14 +154,168 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings[0].caption, QStringLiteral("Warning"));
         QCOMPARE(warnings[0].text, QString::fromStdString(writeWarningText(fspath(target))));
-        QVERIFY(warnings[0].text.startsWith(QStringLiteral("The program is unable to write to the GOLF.PRJ file. \r")));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
-        QVERIFY(!w.form->session().untitled());
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
+        QCOMPARE(w.form->session().currentFile(), fspath(inTemp(QStringLiteral("golf.prj"))));
+        QCOMPARE(readText(inTemp(QStringLiteral("golf.prj"))), saved);
+        QVERIFY(!QFileInfo::exists(inTemp(QStringLiteral("missing folder"))));
 
-        // The next Save tries the same path again without asking for a name.
+        // Save writes the old file again, without a dialog.
         w.action("actionSaveProject")->trigger();
-        QCOMPARE(kinds(w.dialogs.shown), (QList<Kind>{Kind::SaveFile, Kind::Warning, Kind::Warning}));
-        QVERIFY(w.dialogs.shownOf(Kind::Error).isEmpty());
+        QCOMPARE(w.dialogs.shownOf(Kind::SaveFile).size(), 2);
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
+        ProjectRecord onDisk;
+        loadProject(fspath(inTemp(QStringLiteral("golf.prj"))), onDisk);
+        QCOMPARE(onDisk.text(Field::Topic), std::string("tennis"));
+    }
+
+    void saveAsAsksBeforeReplacingAFile_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addRow("Yes replaces it") << true;
+        QTest::addRow("No offers the dialog again") << false;
+    }
+
+    void saveAsAsksBeforeReplacingAFile()
+    {
+        QFETCH(bool, replace);
+        const QString other = inTemp(QStringLiteral("other.prj"));
+        QVERIFY(writeText(other, "[Project]\r\nTopic=chess\r\n"));
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("other"));
+        w.dialogs.answers << replace;
+        if (!replace)
+            w.dialogs.fileNames << std::nullopt;
+        w.action("actionSaveProjectAs")->trigger();
+
+        const auto confirms = w.dialogs.shownOf(Kind::Confirm);
+        QCOMPARE(confirms.size(), 1);
+        QCOMPARE(confirms[0].caption, QStringLiteral("Save Project"));
+        QCOMPARE(
+            confirms[0].text,
+            QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(other)));
+        ProjectRecord onDisk;
+        loadProject(fspath(other), onDisk);
+        QCOMPARE(onDisk.text(Field::Topic), std::string(replace ? "golf" : "chess"));
+        QCOMPARE(w.caption(),
+                 replace ? QStringLiteral("Quillomat - other.prj") : QStringLiteral("Quillomat - Untitled*"));
+        if (!replace)
+            QCOMPARE(w.dialogs.shownOf(Kind::SaveFile).last().text, inTemp(QStringLiteral("other")));
+    }
+
+    // The caption carries the desktop's mark while the answers differ from the file's.
+    void captionMarksUnsavedChanges()
+    {
+        Wizard& w = *m_wizard;
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
+        QTest::keyClicks(w.line("Topic"), QStringLiteral("golf"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled*"));
+        QVERIFY(w.form->isWindowModified());
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProject")->trigger();
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
+
+        QTest::keyClick(w.line("Topic"), Qt::Key_Backspace);
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
+        QTest::keyClicks(w.line("Topic"), QStringLiteral("f"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
+        w.list("Bonuses")->setPlainText(QStringLiteral("Putting guide"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
+        w.list("Bonuses")->clear();
+        QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox2")), Qt::LeftButton);
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
+    }
+
+    // New, Open and Quit with unsaved changes ask Save / Discard / Cancel instead of their
+    // own question. Save saves first (Save As while untitled); Cancel, or a save that is
+    // cancelled or fails, keeps everything as it is.
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("titled");
+        QTest::addColumn<QString>("saveAsName"); // the Save As answer while untitled; "" for Cancel
+        QTest::addColumn<bool>("goesOn");
+        for (const char* command : {"New", "Open", "Quit"}) {
+            const auto add = [command](const char* what, UnsavedChoice choice, bool titled, const char* saveAsName,
+                                       bool goesOn) {
+                QTest::addRow("%s, %s", command, what) << QString::fromLatin1(command) << int(choice) << titled
+                                                       << QString::fromLatin1(saveAsName) << goesOn;
+            };
+            add("Save", UnsavedChoice::Save, true, "", true);
+            add("Save while untitled", UnsavedChoice::Save, false, "golf", true);
+            add("Save, dialog cancelled", UnsavedChoice::Save, false, "", false);
+            add("Save fails", UnsavedChoice::Save, false, "missing folder/golf", false);
+            add("Discard", UnsavedChoice::Discard, true, "", true);
+            add("Cancel", UnsavedChoice::Cancel, true, "", false);
+        }
+    }
+
+    void unsavedChanges()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, choice);
+        QFETCH(bool, titled);
+        QFETCH(QString, saveAsName);
+        QFETCH(bool, goesOn);
+        const QString chess = inTemp(QStringLiteral("chess.prj"));
+        QVERIFY(writeText(chess, "[Project]\r\nTopic=chess\r\n"));
+        Wizard& w = *m_wizard;
+        QString file;
+        if (titled) {
+            file = inTemp(QStringLiteral("golf.prj"));
+            w.dialogs.fileNames << file;
+            w.action("actionSaveProjectAs")->trigger();
+        }
+        fillSomeAnswers();
+        const ProjectRecord edited = w.form->record();
+        w.dialogs.shown.clear();
+
+        w.dialogs.unsavedChoices << static_cast<UnsavedChoice>(choice);
+        const bool saves = static_cast<UnsavedChoice>(choice) == UnsavedChoice::Save;
+        if (saves && !titled)
+            w.dialogs.fileNames << (saveAsName.isEmpty() ? std::nullopt : std::optional(inTemp(saveAsName)));
+        if (goesOn && command == QStringLiteral("Open"))
+            w.dialogs.fileNames << chess;
+        if (command == QStringLiteral("New"))
+            w.action("actionNewProject")->trigger();
+        else if (command == QStringLiteral("Open"))
+            w.action("actionOpenProject")->trigger();
+        else
+            w.button("btnExit")->click();
+
+        const auto asked = w.dialogs.shownOf(Kind::Unsaved);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].caption,
+                 command == QStringLiteral("Quit") ? QStringLiteral("Quit") : command + QStringLiteral(" Project"));
+        QCOMPARE(asked[0].text,
+                 QStringLiteral("Do you want to save the changes to %1?\n"
+                                "Your changes will be lost if you don't save them.")
+                     .arg(titled ? QStringLiteral("\"golf.prj\"") : QStringLiteral("the untitled project")));
+        QVERIFY(w.dialogs.shownOf(Kind::Question).isEmpty());
+
+        if (saves && goesOn) {
+            const QString savedTo = titled ? file : inTemp(saveAsName + QStringLiteral(".prj"));
+            ProjectRecord onDisk;
+            loadProject(fspath(savedTo), onDisk);
+            QVERIFY(onDisk == edited);
+        }
+        if (!goesOn) {
+            QVERIFY(w.form->record() == edited);
+            QVERIFY(w.form->isVisible());
+            QVERIFY(w.form->isWindowModified());
+            QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+            return;
+        }
+        if (command == QStringLiteral("Quit")) {
+            QVERIFY(!w.form->isVisible());
+        } else if (command == QStringLiteral("New")) {
+            QVERIFY(w.form->record() == ProjectRecord());
+            QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
+        } else {
+            QCOMPARE(w.line("Topic")->text(), QStringLiteral("chess"));
+            QCOMPARE(w.caption(), QStringLiteral("Quillomat - chess.prj"));
+        }
     }
 
     void newProject_data()
@@ -184,7 +345,7 @@ private slots:
         QCOMPARE(w.pages()->currentIndex(), 5);
         if (yes) {
             QVERIFY(w.form->record() == ProjectRecord());
-            QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+            QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
             QVERIFY(w.line("Topic")->text().isEmpty());
             QVERIFY(w.list("Bonuses")->toPlainText().isEmpty());
             QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox1"))->isChecked());
@@ -196,7 +357,7 @@ private slots:
         } else {
             QVERIFY(w.form->record() == before);
             QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
-            QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+            QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
         }
     }
 
@@ -212,7 +373,6 @@ private slots:
         QCOMPARE(saveProject(fspath(file), stored), SaveResult::Written);
 
         Wizard& w = *m_wizard;
-        fillSomeAnswers();
         w.pages()->setCurrentIndex(6);
         w.dialogs.answers << true;
         w.dialogs.fileNames << file;
@@ -227,7 +387,7 @@ private slots:
 
         QVERIFY(w.form->record() == stored);
         QCOMPARE(w.pages()->currentIndex(), 6);
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - chess.prj"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - chess.prj"));
         QCOMPARE(w.line("Topic")->text(), QStringLiteral("chess"));
         QCOMPARE(w.line("Question2")->text(), QStringLiteral("Which opening?"));
         QCOMPARE(w.line("OutputDirectory")->text(), QStringLiteral("Letters"));
@@ -265,27 +425,38 @@ private slots:
     void refusalChangesNothing_data()
     {
         QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("edited");
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<bool>("cancelsDialog");
         QTest::addColumn<QList<Kind>>("shown");
-        QTest::addRow("New, No") << "actionNewProject" << QList<bool>{false} << false << QList<Kind>{Kind::Question};
-        QTest::addRow("Open, No") << "actionOpenProject" << QList<bool>{false} << false << QList<Kind>{Kind::Question};
-        QTest::addRow("Open, Cancel") << "actionOpenProject" << QList<bool>{true} << true
+        QTest::addRow("New, No") << "actionNewProject" << false << QList<bool>{false} << false
+                                 << QList<Kind>{Kind::Question};
+        QTest::addRow("Open, No") << "actionOpenProject" << false << QList<bool>{false} << false
+                                  << QList<Kind>{Kind::Question};
+        QTest::addRow("Open, Cancel") << "actionOpenProject" << false << QList<bool>{true} << true
                                       << QList<Kind>{Kind::Question, Kind::OpenFile};
-        QTest::addRow("Save As, Cancel") << "actionSaveProjectAs" << QList<bool>{} << true
+        QTest::addRow("Open, Discard, Cancel")
+            << "actionOpenProject" << true << QList<bool>{} << true << QList<Kind>{Kind::Unsaved, Kind::OpenFile};
+        QTest::addRow("Save As, Cancel") << "actionSaveProjectAs" << true << QList<bool>{} << true
                                          << QList<Kind>{Kind::SaveFile};
     }
 
     void refusalChangesNothing()
     {
         QFETCH(QString, item);
+        QFETCH(bool, edited);
         QFETCH(QList<bool>, answers);
         QFETCH(bool, cancelsDialog);
         QFETCH(QList<Kind>, shown);
         Wizard& w = *m_wizard;
+        fillSomeAnswers();
         w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
         w.action("actionSaveProjectAs")->trigger();
-        fillSomeAnswers();
+        if (edited)
+            w.line("Experts")->setText(QStringLiteral("Ben Hogan"));
+        if (shown.contains(Kind::Unsaved))
+            w.dialogs.unsavedChoices << UnsavedChoice::Discard;
+        const QString caption = w.caption();
         const ProjectRecord before = w.form->record();
         const QByteArray fileBefore = readText(inTemp(QStringLiteral("golf.prj")));
         w.dialogs.shown.clear();
@@ -299,30 +470,31 @@ private slots:
         QCOMPARE(kinds(w.dialogs.shown), shown);
         QVERIFY(w.form->record() == before);
         QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(w.caption(), caption);
+        QCOMPARE(caption, edited ? QStringLiteral("Quillomat - golf.prj*") : QStringLiteral("Quillomat - golf.prj"));
         QCOMPARE(readText(inTemp(QStringLiteral("golf.prj"))), fileBefore);
     }
 
     void aFileThatCannotBeReadShowsTheErrorBox_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QList<bool>>("answers");
-        QTest::addRow("Open") << "actionOpenProject" << QList<bool>{true};
-        QTest::addRow("Save As") << "actionSaveProjectAs" << QList<bool>{};
+        QTest::addColumn<QList<int>>("unsaved");
+        QTest::addRow("Open") << "actionOpenProject" << QList<int>{int(UnsavedChoice::Discard)};
+        QTest::addRow("Save As") << "actionSaveProjectAs" << QList<int>{};
     }
 
     void aFileThatCannotBeReadShowsTheErrorBox()
     {
         QFETCH(QString, item);
-        QFETCH(QList<bool>, answers);
+        QFETCH(QList<int>, unsaved);
         // A folder stands where the project file is expected: it exists but cannot be read.
         const QString folder = inTemp(QStringLiteral("folder.prj"));
         QVERIFY(QDir().mkpath(folder));
         Wizard& w = *m_wizard;
         fillSomeAnswers();
         const ProjectRecord before = w.form->record();
-        for (const bool answer : answers)
-            w.dialogs.answers << answer;
+        for (const int choice : unsaved)
+            w.dialogs.unsavedChoices << static_cast<UnsavedChoice>(choice);
         w.dialogs.fileNames << folder;
         w.find<QAction>(item)->trigger();
 
@@ -332,7 +504,7 @@ private slots:
         QCOMPARE(errors[0].text, QStringLiteral("I/O error %1.").arg(EISDIR));
         QVERIFY(w.form->record() == before);
         QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled*"));
         QVERIFY(w.form->session().untitled());
     }
 

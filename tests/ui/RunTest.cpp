@@ -75,7 +75,11 @@ private slots:
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Message));
         QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
-        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!"));
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!\n\n"
+                                                         "100 letters were written to the folder\n") +
+                                              QDir::toNativeSeparators(inTemp(QStringLiteral("Letters"))));
+        QCOMPARE(w.dialogs.shown[0].filter, QStringLiteral("Open Folder"));
+        QVERIFY(w.dialogs.openedUrls.isEmpty());
 
         // A bare folder name goes under the program folder; both kinds are written.
         const QDir letters(inTemp(QStringLiteral("Letters")));
@@ -109,7 +113,9 @@ private slots:
         w.action("actionPrepareLetters")->trigger();
 
         QCOMPARE(w.dialogs.shown.size(), 1);
-        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!"));
+        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!\n\n"
+                                                         "50 letters were written to the folder\n") +
+                                              QDir::toNativeSeparators(output));
         QCOMPARE(QDir(output).entryList(QDir::Files).size(), kTemplatesPerKind);
         QCOMPARE(readText(output + QStringLiteral("/Template1.txt")), QByteArray("Letter 1 about chess\r\n"));
         QCOMPARE(m_steps.size(), kTemplatesPerKind);
@@ -118,6 +124,36 @@ private slots:
             QVERIFY(!m_steps[k].mainEnabled);
         }
         QCOMPARE(w.pages()->currentIndex(), 3);
+        runIsOver();
+    }
+
+    // The finished message's button shows the folder in the file manager; when none can be
+    // started, the folder is named in a message instead.
+    void theFinishedMessageOpensTheFolder_data()
+    {
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::addRow("file manager started") << true;
+        QTest::addRow("no file manager") << false;
+    }
+
+    void theFinishedMessageOpensTheFolder()
+    {
+        QFETCH(bool, desktopOpens);
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        Wizard& w = *m_wizard;
+        const QString output = inTemp(QStringLiteral("out"));
+        w.line("OutputDirectory")->setText(output);
+        w.dialogs.actionsPressed << true;
+        w.dialogs.desktopOpensUrls = desktopOpens;
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(output)});
+        QCOMPARE(w.dialogs.shown.size(), desktopOpens ? 1 : 2);
+        if (!desktopOpens) {
+            QCOMPARE(int(w.dialogs.shown[1].kind), int(Kind::Message));
+            QCOMPARE(w.dialogs.shown[1].text, QStringLiteral("No file manager could be started to show the folder\n") +
+                                                  QDir::toNativeSeparators(output));
+        }
         runIsOver();
     }
 

@@ -22,6 +22,8 @@ public:
     enum class Kind
     {
         Question,
+        Confirm,
+        Unsaved,
         Message,
         Warning,
         Error,
@@ -35,10 +37,13 @@ public:
         Kind kind;
         QString caption; // the box's caption or the dialog's title
         QString text;    // the box's text; for a dialog the name or folder it offered
-        QString filter;  // file dialogs only
+        QString filter;  // file dialogs only; for a message with an action, the action's button
     };
 
-    QQueue<bool> answers;                     // question boxes: true for Yes
+    QQueue<bool> answers;                     // question and confirm boxes: true for Yes
+    QQueue<UnsavedChoice> unsavedChoices;     // questions about unsaved changes
+    QQueue<bool> actionsPressed;              // messages with an action button: true to press it, else OK
+    bool desktopOpensUrls = true;             // what openUrl answers
     QQueue<std::optional<QString>> fileNames; // open and save dialogs: nothing for Cancel
     QQueue<std::optional<QString>> folders;   // the folder picker: nothing for Cancel
     QList<Shown> shown;
@@ -57,9 +62,35 @@ public:
         return answers.dequeue();
     }
 
+    bool confirm(QWidget*, const QString& caption, const QString& text) override
+    {
+        note({Kind::Confirm, caption, text, {}});
+        if (answers.isEmpty()) {
+            unexpected << QStringLiteral("confirm: ") + text;
+            return false;
+        }
+        return answers.dequeue();
+    }
+
+    UnsavedChoice askToSaveChanges(QWidget*, const QString& caption, const QString& text) override
+    {
+        note({Kind::Unsaved, caption, text, {}});
+        if (unsavedChoices.isEmpty()) {
+            unexpected << QStringLiteral("unsaved changes: ") + text;
+            return UnsavedChoice::Cancel;
+        }
+        return unsavedChoices.dequeue();
+    }
+
     void message(QWidget*, const QString& caption, const QString& text) override
     {
         note({Kind::Message, caption, text, {}});
+    }
+
+    bool messageWithAction(QWidget*, const QString& caption, const QString& text, const QString& action) override
+    {
+        note({Kind::Message, caption, text, action});
+        return !actionsPressed.isEmpty() && actionsPressed.dequeue();
     }
 
     void warning(QWidget*, const QString& caption, const QString& text) override
@@ -92,7 +123,11 @@ public:
         return next(folders, QStringLiteral("folder picker"));
     }
 
-    void openUrl(const QUrl& url) override { openedUrls << url; }
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls << url;
+        return desktopOpensUrls;
+    }
 
     // The boxes and dialogs shown so far, of one kind.
     QList<Shown> shownOf(Kind kind) const
@@ -111,6 +146,10 @@ public:
         QStringList problems = unexpected;
         if (!answers.isEmpty())
             problems << QStringLiteral("%1 question answers left").arg(answers.size());
+        if (!unsavedChoices.isEmpty())
+            problems << QStringLiteral("%1 unsaved-changes answers left").arg(unsavedChoices.size());
+        if (!actionsPressed.isEmpty())
+            problems << QStringLiteral("%1 action buttons left unpressed").arg(actionsPressed.size());
         if (!fileNames.isEmpty())
             problems << QStringLiteral("%1 file names left").arg(fileNames.size());
         if (!folders.isEmpty())

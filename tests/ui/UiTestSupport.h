@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,14 +36,26 @@ struct Wizard
     QAction* action(const char* name) const { return find<QAction>(QString::fromLatin1(name)); }
     QLineEdit* line(const char* name) const { return find<QLineEdit>(QString::fromLatin1(name)); }
     QPlainTextEdit* list(const char* name) const { return find<QPlainTextEdit>(QString::fromLatin1(name)); }
+    // The caption as the desktop shows it: Qt's "[*]" turned into "*" or removed.
+    QString caption() const { return form->windowHandle() ? form->windowHandle()->title() : QString(); }
 };
 
-// Called from each test program's initTestCase(): start-up as the program does it, and
-// a window that closes must not end the test program.
+// Called from each test program's initTestCase(): start-up as the program does it, with
+// the user's settings kept in a folder of the test's own, and a window that closes must
+// not end the test program.
 inline void setUpTestApplication()
 {
     setUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
+    static QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+}
+
+// Forgets the settings an earlier test left (recent projects, the last folder).
+inline void clearSettings()
+{
+    QSettings().clear();
 }
 
 inline QString qpath(const std::filesystem::path& path)

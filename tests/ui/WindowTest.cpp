@@ -85,7 +85,7 @@ private slots:
         Wizard& w = *m_wizard;
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Orvantis"));
         QCOMPARE(w.form->objectName(), QStringLiteral("MainForm"));
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Quillomat - Untitled"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
         QCOMPARE(w.pages()->currentIndex(), 0);
         QVERIFY(!w.button("btnPrev")->isEnabled());
         QVERIFY(w.button("btnNext")->isEnabled());
@@ -512,7 +512,6 @@ private slots:
         QFETCH(bool, yes);
         Wizard& w = *m_wizard;
         w.pages()->setCurrentIndex(1);
-        QTest::keyClicks(w.line("Topic"), QStringLiteral("golf"));
         w.dialogs.answers << yes;
 
         if (way == QStringLiteral("Quit button")) {
@@ -530,11 +529,8 @@ private slots:
         QCOMPARE(questions[0].text, QStringLiteral("Are you sure you want to exit the program? Changes to the current "
                                                    "sales letter will not be saved!"));
         QCOMPARE(w.form->isVisible(), !yes);
-        if (!yes) {
+        if (!yes)
             QCOMPARE(w.pages()->currentIndex(), 1);
-            QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
-            QCOMPARE(w.form->record().text(Field::Topic), std::string("golf"));
-        }
     }
 
     void folderPicker_data()
@@ -586,17 +582,30 @@ private slots:
     void helpItemsOpenTheProductAddress_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addRow("Contents") << "actionContents";
-        QTest::addRow("Visit Website") << "actionVisitWebsite";
+        QTest::addColumn<bool>("browserStarts");
+        QTest::addRow("Contents") << "actionContents" << true;
+        QTest::addRow("Visit Website") << "actionVisitWebsite" << true;
+        QTest::addRow("Contents, no browser") << "actionContents" << false;
+        QTest::addRow("Visit Website, no browser") << "actionVisitWebsite" << false;
     }
 
+    // When no browser can be started, a message says so and shows the address.
     void helpItemsOpenTheProductAddress()
     {
         QFETCH(QString, item);
+        QFETCH(bool, browserStarts);
         Wizard& w = *m_wizard;
+        w.dialogs.desktopOpensUrls = browserStarts;
         w.find<QAction>(item)->trigger();
         QCOMPARE(w.dialogs.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://quillomat.example.com/"))});
-        QVERIFY(w.dialogs.shown.isEmpty());
+        if (browserStarts) {
+            QVERIFY(w.dialogs.shown.isEmpty());
+        } else {
+            QCOMPARE(w.dialogs.shown.size(), 1);
+            QCOMPARE(int(w.dialogs.shown[0].kind), int(ScriptedDialogs::Kind::Message));
+            QCOMPARE(w.dialogs.shown[0].text,
+                     QStringLiteral("No web browser could be started. The address is\nhttps://quillomat.example.com/"));
+        }
     }
 
     void pictures()
@@ -637,6 +646,11 @@ private slots:
         QTest::addColumn<int>("defaultButton");
         QTest::addRow("question") << int(BoxKind::Question) << int(QMessageBox::Question)
                                   << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
+        QTest::addRow("confirm") << int(BoxKind::Confirm) << int(QMessageBox::Warning)
+                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
+        QTest::addRow("unsaved changes") << int(BoxKind::UnsavedChanges) << int(QMessageBox::Warning)
+                                         << int(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)
+                                         << int(QMessageBox::Save);
         QTest::addRow("message") << int(BoxKind::Message) << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
                                  << int(QMessageBox::Ok);
         QTest::addRow("warning") << int(BoxKind::Warning) << int(QMessageBox::Warning) << int(QMessageBox::Ok)
@@ -709,8 +723,8 @@ private slots:
         });
         driver.start(20);
         SystemDialogs dialogs;
-        const auto chosen =
-            dialogs.saveFileName(nullptr, QStringLiteral("Save Project"), QStringLiteral("Projects (*.prj)"), QString());
+        const auto chosen = dialogs.saveFileName(nullptr, QStringLiteral("Save Project"),
+                                                 QStringLiteral("Projects (*.prj)"), QString());
         driver.stop();
         QVERIFY(!chosen);
         QVERIFY2(seen.size() == 3, qPrintable(seen.join(QStringLiteral(" | "))));

@@ -1,0 +1,218 @@
+#include "ProjectCommands.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QWidget>
+
+namespace quillomat {
+
+namespace {
+
+const QString kRecentKey = QStringLiteral("recentProjects");
+const QString kLastFolderKey = QStringLiteral("lastFolder");
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::filesystem::path toPath(const QString& text)
+{
+    return std::filesystem::path(text.toStdU16String());
+}
+
+QString fromPath(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+// "Projects (*.prj)|*.prj" (pairs of description and pattern) in Qt's form "Projects (*.prj)".
+QString qtFilter(std::string_view filter)
+{
+    const QStringList parts = qstr(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
+            filters << description;
+        else
+            filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The project commands' questions and file dialogs, answered through the window's dialogs.
+// A dialog offers the name last chosen in it; before the first choice it starts in the
+// current project's folder, else in the folder last used in any run of the program.
+class WindowPrompts : public SessionPrompts
+{
+public:
+    WindowPrompts(Dialogs& dialogs, QWidget* parent, const ProjectSession& session)
+        : m_dialogs(dialogs), m_parent(parent), m_session(session)
+    {
+    }
+
+    bool ask(std::string_view caption, std::string_view text) override
+    {
+        return m_dialogs.question(m_parent, qstr(caption), qstr(text));
+    }
+
+    std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
+                                                          const std::filesystem::path& lastChosen) override
+    {
+        const auto chosen = m_dialogs.openFileName(m_parent, qstr(title), qtFilter(filter), offered(lastChosen));
+        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
+    }
+
+    std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
+                                                          const std::filesystem::path& lastChosen) override
+    {
+        const auto chosen = m_dialogs.saveFileName(m_parent, qstr(title), qtFilter(filter), offered(lastChosen));
+        return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
+    }
+
+    void warn(std::string_view caption, std::string_view text) override
+    {
+        m_dialogs.warning(m_parent, qstr(caption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+    }
+
+    UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) override
+    {
+        const QString project = currentFile.empty() ? QObject::tr("the untitled project")
+                                                    : QStringLiteral("\"%1\"").arg(fromPath(currentFile.filename()));
+        return m_dialogs.askToSaveChanges(m_parent, qstr(caption),
+                                          QObject::tr("Do you want to save the changes to %1?\n"
+                                                      "Your changes will be lost if you don't save them.")
+                                              .arg(project));
+    }
+
+    bool confirmReplace(const std::filesystem::path& path) override
+    {
+        return m_dialogs.confirm(m_parent, qstr(kSaveDialogTitle),
+                                 QObject::tr("\"%1\" already exists.\nDo you want to replace it?")
+                                     .arg(QDir::toNativeSeparators(fromPath(path))));
+    }
+
+private:
+    QString offered(const std::filesystem::path& lastChosen) const
+    {
+        if (!lastChosen.empty())
+            return fromPath(lastChosen);
+        if (!m_session.untitled())
+            return QFileInfo(fromPath(m_session.currentFile())).absolutePath() + QLatin1Char('/');
+        const QString folder = QSettings().value(kLastFolderKey).toString();
+        return folder.isEmpty() || !QFileInfo(folder).isDir() ? QString() : folder + QLatin1Char('/');
+    }
+
+    Dialogs& m_dialogs;
+    QWidget* m_parent;
+    const ProjectSession& m_session;
+};
+
+} // namespace
+
+ProjectCommands::ProjectCommands(ProjectRecord& record, Dialogs& dialogs, QWidget* window)
+    : QObject(window), m_record(record), m_dialogs(dialogs), m_window(window)
+{
+}
+
+void ProjectCommands::newProject()
+{
+    run([this] {
+        WindowPrompts prompts(m_dialogs, m_window, m_session);
+        return m_session.newProject(m_record, prompts);
+    });
+}
+
+void ProjectCommands::openProject()
+{
+    run([this] {
+        WindowPrompts prompts(m_dialogs, m_window, m_session);
+        return m_session.openProject(m_record, prompts);
+    });
+}
+
+void ProjectCommands::save()
+{
+    run([this] {
+        WindowPrompts prompts(m_dialogs, m_window, m_session);
+        m_session.save(m_record, prompts);
+        return false;
+    });
+}
+
+void ProjectCommands::saveAs()
+{
+    run([this] {
+        WindowPrompts prompts(m_dialogs, m_window, m_session);
+        m_session.saveAs(m_record, prompts);
+        return false;
+    });
+}
+
+void ProjectCommands::openFile(const QString& path)
+{
+    run([this, path] {
+        const QFileInfo file(path);
+        if (!file.isFile()) {
+            m_dialogs.error(m_window, applicationTitle(),
+                            tr("The project \"%1\" cannot be opened: there is no such file.")
+                                .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+            return false;
+        }
+        WindowPrompts prompts(m_dialogs, m_window, m_session);
+        return m_session.openFile(toPath(file.absoluteFilePath()), m_record, prompts);
+    });
+}
+
+bool ProjectCommands::confirmClose()
+{
+    bool close = false;
+    runGuarded(m_dialogs, m_window, [this, &close] {
+        if (modified()) {
+            WindowPrompts prompts(m_dialogs, m_window, m_session);
+            close = m_session.settleUnsavedChanges(m_record, prompts, kQuitCaption);
+            emit stateChanged();
+        } else {
+            close = m_dialogs.question(m_window, QString::fromLatin1(kQuitCaption), QString::fromLatin1(kQuitQuestion));
+        }
+    });
+    return close;
+}
+
+QStringList ProjectCommands::recentProjects() const
+{
+    return QSettings().value(kRecentKey).toStringList();
+}
+
+void ProjectCommands::run(const std::function<bool()>& command)
+{
+    bool replaced = false;
+    runGuarded(m_dialogs, m_window, [&] { replaced = command(); });
+    if (!m_session.untitled() && !m_session.modified(m_record))
+        remember(m_session.currentFile());
+    if (replaced)
+        emit recordReplaced();
+    emit stateChanged();
+}
+
+void ProjectCommands::remember(const std::filesystem::path& file)
+{
+    const QString path = QFileInfo(fromPath(file)).absoluteFilePath();
+    QSettings settings;
+    QStringList recent = settings.value(kRecentKey).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentProjectCount)
+        recent.removeLast();
+    settings.setValue(kRecentKey, recent);
+    settings.setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+}
+
+} // namespace quillomat
