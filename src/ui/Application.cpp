@@ -4,7 +4,9 @@
 #include "MainForm.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QTimer>
 
 namespace quillomat {
 
@@ -23,6 +25,7 @@ void setUpApplication()
     // The application name, not the display name: Qt would append a display name to every
     // window caption, and the main window's caption is exactly the project's.
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLOMAT_VERSION));
     // The user's settings (recent projects, the last folder) go under this name in the
     // desktop's configuration folder.
     QApplication::setOrganizationName(QStringLiteral("Quillomat"));
@@ -36,8 +39,9 @@ QString applicationTitle()
 
 int runWizard(int argc, char** argv)
 {
-    // The program reads no arguments, and Qt is not given them either (-reverse, -style,
-    // -qwindowtitle and the like would change the window).
+    // The one argument the program reads is a project file to open. Qt is given none
+    // (-reverse, -style, -qwindowtitle and the like would change the window), so a project
+    // whose name looks like one of Qt's options still opens.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -45,6 +49,11 @@ int runWizard(int argc, char** argv)
     SystemDialogs dialogs;
     TMainForm mainForm(dialogs);
     mainForm.show();
+    if (argc > 1) {
+        const QString project = QFile::decodeName(argv[1]);
+        // Once the window is up, so that any box about the file stands over it.
+        QTimer::singleShot(0, &mainForm, [&mainForm, project] { mainForm.openProjectFile(project); });
+    }
     return QApplication::exec();
 }
 

@@ -14,16 +14,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace quillomat {
@@ -32,6 +38,7 @@ namespace {
 
 constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 690;
+constexpr int kButtonRowTop = 649; // the banner and the pages above, the button row below
 constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
 
 QString qstr(std::string_view text)
@@ -102,14 +109,27 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setFont(wizardFont());
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    // The banner and the pages sit in a scroll area that scrolls only when the screen's work
+    // area is smaller than the window; the button row below it always stays in view.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroller = new QScrollArea(central);
+    m_scroller->setObjectName(QStringLiteral("pageScroller"));
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kButtonRowTop);
+    m_scroller->setWidget(m_client);
+    column->addWidget(m_scroller, 1);
 
     buildMenus();
 
-    auto* banner = new QLabel(client);
+    auto* banner = new QLabel(m_client);
     banner->setObjectName(QStringLiteral("Banner"));
     banner->setGeometry(QRect(QPoint(0, 0), kBannerSize));
     banner->setPixmap(picture(QStringLiteral("banner"), kBannerSize));
@@ -118,10 +138,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     buildPages();
     buildButtons();
 
-    // The client area is fixed; the menu bar sits above it.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    fitToScreen();
+    setAcceptDrops(true);
 
     connect(m_commands, &ProjectCommands::recordReplaced, this, &TMainForm::showRecord);
     connect(m_commands, &ProjectCommands::stateChanged, this, &TMainForm::updateCaption);
@@ -142,20 +160,29 @@ void TMainForm::buildMenus()
     // Inside the window on every desktop, so that the client area stays as laid out.
     bar->setNativeMenuBar(false);
 
-    const auto addItem = [this](QMenu* menu, const QString& caption, const char* name, void (TMainForm::*handler)()) {
+    const auto addItem = [this](QMenu* menu, const QString& caption, const char* name, void (TMainForm::*handler)(),
+                                const QKeySequence& shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
     };
 
     QMenu* project = bar->addMenu(QStringLiteral("&Project"));
     project->setObjectName(QStringLiteral("menuProject"));
-    addItem(project, QStringLiteral("&New Project..."), "actionNewProject", &TMainForm::newProject);
+    addItem(project, QStringLiteral("&New Project..."), "actionNewProject", &TMainForm::newProject,
+            QKeySequence(Qt::CTRL | Qt::Key_N));
     project->addSeparator();
-    addItem(project, QStringLiteral("&Open Project"), "actionOpenProject", &TMainForm::openProject);
+    addItem(project, QStringLiteral("&Open Project"), "actionOpenProject", &TMainForm::openProject,
+            QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = project->addMenu(tr("&Recent Projects"));
+    m_recentMenu->setObjectName(QStringLiteral("menuRecentProjects"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainForm::fillRecentMenu);
     project->addSeparator();
-    addItem(project, QStringLiteral("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject);
-    addItem(project, QStringLiteral("&Save Current Project As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs);
+    addItem(project, QStringLiteral("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject,
+            QKeySequence(Qt::CTRL | Qt::Key_S));
+    addItem(project, QStringLiteral("&Save Current Project As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs,
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
     addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
     project->addSeparator();
@@ -167,11 +194,39 @@ void TMainForm::buildMenus()
     help->setObjectName(QStringLiteral("menuHelp"));
     addItem(help, QStringLiteral("&Contents"), "actionContents", &TMainForm::openProductAddress);
     addItem(help, QStringLiteral("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
+    help->addSeparator();
+    addItem(help, tr("&About Quillomat"), "actionAbout", &TMainForm::showAbout);
+}
+
+void TMainForm::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList recent = m_commands->recentProjects();
+    if (recent.isEmpty()) {
+        m_recentMenu->addAction(tr("No recent projects"))->setEnabled(false);
+        return;
+    }
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QString caption = QDir::toNativeSeparators(path);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = m_recentMenu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(caption) : caption);
+        action->setObjectName(QStringLiteral("actionRecentProject%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, path] { openProjectFile(path); });
+    }
+}
+
+void TMainForm::showAbout()
+{
+    m_dialogs.message(this, tr("About Quillomat"),
+                      tr("Quillomat %1\n\nWrites sales letters from your answers to a few dozen questions.\n\n"
+                         "Free software under the MIT License.\n\n%2")
+                          .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(kProductAddress)));
 }
 
 void TMainForm::buildPages()
 {
-    m_pageControl = new QTabWidget(centralWidget());
+    m_pageControl = new QTabWidget(m_client);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
     m_pageControl->setGeometry(8, 287, 713, 362);
 
@@ -211,30 +266,86 @@ void TMainForm::buildPages()
 
 void TMainForm::buildButtons()
 {
-    m_btnExit = new QPushButton(QStringLiteral("&Quit"), centralWidget());
+    auto* row = new QWidget(centralWidget());
+    row->setObjectName(QStringLiteral("buttonRow"));
+    row->setFixedHeight(kClientHeight - kButtonRowTop);
+    auto* layout = new QHBoxLayout(row);
+    // Go Back at 8, Proceed at 136 and Quit ending 7 pixels before the right edge, all 4 below the pages.
+    layout->setContentsMargins(8, 4, 7, 4);
+    layout->setSpacing(7);
+    centralWidget()->layout()->addWidget(row);
+
+    m_btnExit = new QPushButton(QStringLiteral("&Quit"), row);
     m_btnExit->setObjectName(QStringLiteral("btnExit"));
-    m_btnExit->setGeometry(624, 653, 97, 33);
+    m_btnExit->setFixedSize(97, 33);
     connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    m_btnPrev = new QPushButton(QStringLiteral("Go Back"), centralWidget());
+    m_btnPrev = new QPushButton(QStringLiteral("Go Back"), row);
     m_btnPrev->setObjectName(QStringLiteral("btnPrev"));
-    m_btnPrev->setGeometry(8, 653, 121, 33);
+    m_btnPrev->setFixedSize(121, 33);
     m_btnPrev->setEnabled(false);
     connect(m_btnPrev, &QPushButton::clicked, this, &TMainForm::goToPreviousPage);
 
-    m_btnNext = new QPushButton(QStringLiteral("Proceed To Next Step"), centralWidget());
+    m_btnNext = new QPushButton(QStringLiteral("Proceed To Next Step"), row);
     m_btnNext->setObjectName(QStringLiteral("btnNext"));
-    m_btnNext->setGeometry(136, 653, 177, 33);
+    m_btnNext->setFixedSize(177, 33);
     m_btnNext->setIcon(pictureIcon(QStringLiteral("proceed"), QSize(16, 16)));
     // A push button draws its icon before the caption; right to left puts it after.
     m_btnNext->setLayoutDirection(Qt::RightToLeft);
     connect(m_btnNext, &QPushButton::clicked, this, &TMainForm::goToNextPage);
+
+    // Created in Tab order (Quit, Go Back, Proceed), laid out left to right.
+    layout->addWidget(m_btnPrev);
+    layout->addWidget(m_btnNext);
+    layout->addStretch(1);
+    layout->addWidget(m_btnExit);
+}
+
+void TMainForm::fitToScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window system's frame around the window; until it is known, room for a title bar and borders.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int border = 4;
+        const int title = std::max(32, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border);
+        frame = QMargins(border, title, border, border);
+    }
+    const QSize natural(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    const QSize room = available.size().shrunkBy(frame);
+    QSize size = natural.boundedTo(room);
+    if (size.height() < natural.height()) {
+        // The pages scroll: their scroll bar takes its width beside them.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller);
+        size.setWidth(std::min(natural.width() + bar, room.width()));
+    }
+    setFixedSize(size);
+
+    // Centred, then pulled inside the work area, the title bar first.
+    QRect outer(QPoint(0, 0), size.grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
+    outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
+    move(outer.topLeft());
 }
 
 void TMainForm::pageChanged(int index)
 {
     m_btnPrev->setEnabled(index > 0);
     m_btnNext->setEnabled(index < m_pageControl->count() - 1);
+    // Typing goes on in the page just shown; the tab row keeps the focus while it has it,
+    // so that Ctrl+Tab there keeps turning pages.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused == m_pageControl->tabBar())
+        return;
+    if (QWidget* first = m_pages[static_cast<std::size_t>(index)]->firstField()) {
+        first->setFocus(Qt::OtherFocusReason);
+        m_scroller->ensureWidgetVisible(first);
+    }
 }
 
 void TMainForm::goToNextPage()
@@ -326,6 +437,33 @@ void TMainForm::browseOutputFolder()
         if (folder)
             field->setText(folderFieldText(*folder));
     });
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (isEnabled() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openProjectFile(file);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -9,7 +9,9 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace quillomat {
@@ -48,6 +50,8 @@ public:
     void produceLetters();
     void openProductAddress();
     void browseOutputFolder();
+    // Help > About Quillomat: the version, the license and the web address.
+    void showAbout();
 
 signals:
     // Emitted during a run, once the progress window's bar shows `percent`.
@@ -55,11 +59,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A project file dropped on the window is opened as Open Project would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
     void buildPages();
+    // Recent Projects, filled each time it opens from the user's settings.
+    void fillRecentMenu();
     void buildButtons();
+    // Sizes the window to its natural size or, on a smaller work area, to what fits there
+    // (the pages then scroll), and places it inside the work area.
+    void fitToScreen();
     void pageChanged(int index);
     void showRecord();
     void updateCaption();
@@ -74,6 +86,9 @@ private:
     ProjectCommands* m_commands;
     RunSettings m_runSettings;
 
+    QMenu* m_recentMenu = nullptr;
+    QScrollArea* m_scroller = nullptr;
+    QWidget* m_client = nullptr;
     QTabWidget* m_pageControl = nullptr;
     std::array<WizardPage*, kPageCount> m_pages{};
     QPushButton* m_btnPrev = nullptr;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -26,6 +27,8 @@ constexpr int kColumnLeft = kPictureLeft + 75 + 8; // fields stand right of the 
 constexpr int kColumnTop = 8;
 constexpr int kFieldWidth = 602;
 constexpr int kFolderWidth = 553;
+constexpr int kBrowseButtonWidth = 26;
+constexpr int kBrowseButtonGap = 2;
 constexpr int kListHeight = 49;
 constexpr int kBenefitsListHeight = 41;
 constexpr int kSharedRowFieldWidth = 514;
@@ -106,6 +109,20 @@ void WizardPage::showRecord()
     }
     for (const auto& [field, button] : m_choices)
         button->setAutoExclusive(true);
+}
+
+QWidget* WizardPage::firstField() const
+{
+    // The radio buttons are one stop, entered at the chosen one.
+    for (const auto& [field, button] : m_choices) {
+        if (button->isChecked())
+            return button;
+    }
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
+            return widget;
+    }
+    return nullptr;
 }
 
 QLabel* WizardPage::addHeading(const QString& text, qreal pointSize)
@@ -206,13 +223,32 @@ WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kW
     column()->addSpacing(kGroupGap * 2);
     addHeading(QStringLiteral("Output Location"), 10);
 
-    m_outputFolder = makeLineEdit(Field::OutputDirectory, kFolderWidth);
-    m_browse =
-        m_outputFolder->addAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), QLineEdit::TrailingPosition);
+    // The folder field with its browse button at the right end, as one 553-pixel row; the
+    // button is a stop of its own in the Tab order.
+    m_outputFolder = makeLineEdit(Field::OutputDirectory, kFolderWidth - kBrowseButtonWidth - kBrowseButtonGap);
+    m_browse = new QAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), QStringLiteral("Browse"), this);
     m_browse->setObjectName(QStringLiteral("OutputDirectoryBrowse"));
-    m_browse->setText(QStringLiteral("Browse"));
     m_browse->setToolTip(QStringLiteral("Choose a folder"));
-    addQuestionAndField(Field::OutputDirectory, m_outputFolder);
+    auto* browseButton = new QToolButton(this);
+    browseButton->setObjectName(QStringLiteral("OutputDirectoryBrowseButton"));
+    browseButton->setDefaultAction(m_browse);
+    browseButton->setFocusPolicy(Qt::StrongFocus);
+    browseButton->setFixedSize(kBrowseButtonWidth, m_outputFolder->sizeHint().height());
+    auto* folderRow = new QWidget(this);
+    folderRow->setObjectName(QStringLiteral("OutputDirectoryRow"));
+    auto* folderLayout = new QHBoxLayout(folderRow);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->setSpacing(kBrowseButtonGap);
+    folderLayout->addWidget(m_outputFolder);
+    folderLayout->addWidget(browseButton);
+    folderLayout->addStretch(1);
+    folderRow->setFixedWidth(kFolderWidth);
+    addQuestionAndField(Field::OutputDirectory, folderRow);
+    // The question's access key goes to the field, not to the row.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == folderRow)
+            label->setBuddy(m_outputFolder);
+    }
     column()->addStretch(1);
     showRecord();
 }

@@ -31,6 +31,10 @@ public:
     // Shows the record's values in the fields, without writing anything back.
     void showRecord();
 
+    // The field the keyboard focus goes to when the page is shown: the chosen template
+    // kind, else the first field in Tab order.
+    QWidget* firstField() const;
+
 signals:
     // The user changed an answer: the record holds the new value.
     void edited();

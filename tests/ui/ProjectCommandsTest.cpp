@@ -5,7 +5,11 @@
 #include "ProjectFile.h"
 #include "UiTestSupport.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -43,6 +47,7 @@ private slots:
 
     void init()
     {
+        clearSettings();
         m_temp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_temp->isValid());
         m_wizard = std::make_unique<Wizard>();
@@ -545,6 +550,110 @@ private slots:
         QCOMPARE(w.list("Facts")->toPlainText(), QStringLiteral("Facts one\ntwo"));
         QCOMPARE(w.line("activity_2")->text(), QStringLiteral("a activity_2"));
         QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox2"))->isChecked());
+    }
+
+    // Opened or saved projects come back in Project > Recent Projects, newest first, and
+    // open from there as from the open dialog.
+    void recentProjects()
+    {
+        Wizard& w = *m_wizard;
+        QMenu* recent = w.find<QMenu>(QStringLiteral("menuRecentProjects"));
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().size(), 1);
+        QVERIFY(!recent->actions()[0]->isEnabled());
+
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf")) << inTemp(QStringLiteral("R&D"));
+        w.action("actionSaveProjectAs")->trigger();
+        w.action("actionSaveProjectAs")->trigger();
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions()[0]->text(),
+                 QStringLiteral("&1 ") + QDir::toNativeSeparators(inTemp(QStringLiteral("R&&D.prj"))));
+        QCOMPARE(recent->actions()[1]->text(),
+                 QStringLiteral("&2 ") + QDir::toNativeSeparators(inTemp(QStringLiteral("golf.prj"))));
+
+        // A new window of a later run still knows them; picking one opens it.
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        Wizard& later = *m_wizard;
+        QMenu* laterRecent = later.find<QMenu>(QStringLiteral("menuRecentProjects"));
+        emit laterRecent->aboutToShow();
+        laterRecent->actions()[1]->trigger();
+        QVERIFY(later.dialogs.shown.isEmpty());
+        QCOMPARE(later.caption(), QStringLiteral("Quillomat - golf.prj"));
+        QCOMPARE(later.line("Topic")->text(), QStringLiteral("golf"));
+        emit laterRecent->aboutToShow();
+        QCOMPARE(laterRecent->actions()[0]->text(),
+                 QStringLiteral("&1 ") + QDir::toNativeSeparators(inTemp(QStringLiteral("golf.prj"))));
+
+        // The dialogs start in the folder last used.
+        later.dialogs.answers << true;
+        later.action("actionNewProject")->trigger();
+        later.dialogs.fileNames << std::nullopt;
+        later.action("actionSaveProject")->trigger();
+        QCOMPARE(later.dialogs.shownOf(Kind::SaveFile).last().text, m_temp->path() + QLatin1Char('/'));
+    }
+
+    // A file given on the command line, dropped on the window or picked from the list opens
+    // as Open Project would once a file is chosen, after the question about unsaved changes.
+    void openingAGivenFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("opens");
+        for (const char* how : {"command line", "drop"}) {
+            QTest::addRow("%s", how) << how << false << 0 << true;
+            QTest::addRow("%s, unsaved, Discard", how) << how << true << int(UnsavedChoice::Discard) << true;
+            QTest::addRow("%s, unsaved, Cancel", how) << how << true << int(UnsavedChoice::Cancel) << false;
+        }
+    }
+
+    void openingAGivenFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, edited);
+        QFETCH(int, choice);
+        QFETCH(bool, opens);
+        const QString chess = inTemp(QStringLiteral("chess.prj"));
+        QVERIFY(writeText(chess, "[Project]\r\nTopic=chess\r\n"));
+        Wizard& w = *m_wizard;
+        if (edited) {
+            w.line("Topic")->setText(QStringLiteral("golf"));
+            w.dialogs.unsavedChoices << static_cast<UnsavedChoice>(choice);
+        }
+        if (how == QStringLiteral("drop")) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(chess)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.form.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.form.get(), &drop);
+        } else {
+            w.form->openProjectFile(chess);
+        }
+        QCOMPARE(w.dialogs.shownOf(Kind::Unsaved).size(), edited ? 1 : 0);
+        QVERIFY(w.dialogs.shownOf(Kind::Question).isEmpty());
+        QCOMPARE(w.line("Topic")->text(), opens ? QStringLiteral("chess") : QStringLiteral("golf"));
+        QCOMPARE(w.caption(),
+                 opens ? QStringLiteral("Quillomat - chess.prj") : QStringLiteral("Quillomat - Untitled*"));
+    }
+
+    void openingAMissingFileIsRefused()
+    {
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        const ProjectRecord before = w.form->record();
+        w.form->openProjectFile(inTemp(QStringLiteral("gone.prj")));
+        const auto errors = w.dialogs.shownOf(Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].text, QStringLiteral("The project \"%1\" cannot be opened: there is no such file.")
+                                     .arg(QDir::toNativeSeparators(inTemp(QStringLiteral("gone.prj")))));
+        QVERIFY(w.form->record() == before);
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled*"));
     }
 
 private:

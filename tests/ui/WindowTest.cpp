@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,7 +134,7 @@ private slots:
             const QPushButton* button = w.button(expected.name);
             QVERIFY2(button, expected.name);
             QCOMPARE(button->text(), expected.text);
-            QCOMPARE(button->geometry(), expected.geometry);
+            QCOMPARE(QRect(button->mapTo(w.form->centralWidget(), QPoint(0, 0)), button->size()), expected.geometry);
         }
     }
 
@@ -148,15 +150,84 @@ private slots:
         QVERIFY(project && help);
         QCOMPARE(actionTexts(project->actions()),
                  (QStringList{QStringLiteral("&New Project..."), QStringLiteral("-"), QStringLiteral("&Open Project"),
-                              QStringLiteral("-"), QStringLiteral("&Save Current Project"),
-                              QStringLiteral("&Save Current Project As..."), QStringLiteral("-"),
-                              QStringLiteral("&Prepare Letters"), QStringLiteral("-"), QStringLiteral("&Exit")}));
+                              QStringLiteral("&Recent Projects"), QStringLiteral("-"),
+                              QStringLiteral("&Save Current Project"), QStringLiteral("&Save Current Project As..."),
+                              QStringLiteral("-"), QStringLiteral("&Prepare Letters"), QStringLiteral("-"),
+                              QStringLiteral("&Exit")}));
         QCOMPARE(actionTexts(help->actions()),
-                 (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website")}));
+                 (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website"), QStringLiteral("-"),
+                              QStringLiteral("&About Quillomat")}));
+        // The project commands have the desktop's usual keys; nothing else has one.
+        const QHash<QString, QKeySequence> keys{
+            {QStringLiteral("actionNewProject"), QKeySequence(QStringLiteral("Ctrl+N"))},
+            {QStringLiteral("actionOpenProject"), QKeySequence(QStringLiteral("Ctrl+O"))},
+            {QStringLiteral("actionSaveProject"), QKeySequence(QStringLiteral("Ctrl+S"))},
+            {QStringLiteral("actionSaveProjectAs"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        };
         for (const QMenu* menu : {project, help}) {
             for (const QAction* action : menu->actions())
-                QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+                QCOMPARE(action->shortcut(), keys.value(action->objectName()));
         }
+    }
+
+    void shortcutsRunTheProjectCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("shown");
+        QTest::addRow("Ctrl+N") << QKeySequence(QStringLiteral("Ctrl+N")) << int(ScriptedDialogs::Kind::Question);
+        QTest::addRow("Ctrl+O") << QKeySequence(QStringLiteral("Ctrl+O")) << int(ScriptedDialogs::Kind::Question);
+        QTest::addRow("Ctrl+S") << QKeySequence(QStringLiteral("Ctrl+S")) << int(ScriptedDialogs::Kind::SaveFile);
+        QTest::addRow("Ctrl+Shift+S") << QKeySequence(QStringLiteral("Ctrl+Shift+S"))
+                                      << int(ScriptedDialogs::Kind::SaveFile);
+    }
+
+    void shortcutsRunTheProjectCommands()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, shown);
+        Wizard& w = *m_wizard;
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        if (shown == int(ScriptedDialogs::Kind::Question))
+            w.dialogs.answers << false;
+        else
+            w.dialogs.fileNames << std::nullopt;
+        QTest::keySequence(w.form.get(), keys);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), shown);
+    }
+
+    void aboutBox()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionAbout")->trigger();
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("About Quillomat"));
+        const QString text = w.dialogs.shown[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Quillomat ") + QCoreApplication::applicationVersion()),
+                 qPrintable(text));
+        QVERIFY(!QCoreApplication::applicationVersion().isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("MIT License")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("https://quillomat.example.com/")), qPrintable(text));
+    }
+
+    // After a page change the keyboard goes to the page's first field (the chosen kind on
+    // Welcome); with the focus on the tab row it stays there for Ctrl+Tab.
+    void focusGoesToThePagesFirstField()
+    {
+        Wizard& w = *m_wizard;
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QTest::mouseClick(w.button("btnNext"), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line("Topic")));
+        QTest::mouseClick(w.button("btnPrev"), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CheckBox1"));
+        w.pages()->setCurrentIndex(10);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.button("Button1")));
+        w.pages()->tabBar()->setFocus();
+        QTest::keyClick(w.pages()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.pages()->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.pages()->tabBar()));
     }
 
     void proceedTenTimesThenGoBack()
@@ -268,10 +339,15 @@ private slots:
                 QCOMPARE(static_cast<QRadioButton*>(widget)->text(), qstr(info.question));
                 QCOMPARE(widget->cursor().shape(), Qt::PointingHandCursor);
                 break;
-            case FieldKind::Folder:
+            case FieldKind::Folder: {
+                // The field and its browse button make one row of 553 pixels.
                 QVERIFY(qobject_cast<QLineEdit*>(widget));
-                QCOMPARE(widget->width(), 553);
+                const QWidget* browse = w.find<QWidget>(QStringLiteral("OutputDirectoryBrowseButton"));
+                QVERIFY(browse);
+                QCOMPARE(browse->geometry().right() - widget->x() + 1, 553);
+                QVERIFY(browse->x() > widget->geometry().right());
                 break;
+            }
             case FieldKind::Line: {
                 QVERIFY2(qobject_cast<QLineEdit*>(widget), qPrintable(name));
                 const bool shared =
@@ -305,10 +381,11 @@ private slots:
                 }
                 QVERIFY2(question, qPrintable(qstr(info.question)));
                 QCOMPARE(question->buddy(), widget);
-                if (question->geometry().bottom() < widget->y())
-                    QVERIFY(question->x() == widget->x());
+                const QPoint at = widget->mapTo(page, QPoint(0, 0));
+                if (question->geometry().bottom() < at.y())
+                    QVERIFY(question->x() == at.x());
                 else
-                    QVERIFY(question->geometry().right() < widget->x());
+                    QVERIFY(question->geometry().right() < at.x());
             }
         }
     }
@@ -432,6 +509,7 @@ private slots:
         // and Proceed on page 10, so Tab skips them.
         QTest::addRow("Welcome") << 0
                                  << QStringList{QStringLiteral("CheckBox1"), QStringLiteral("OutputDirectory"),
+                                                QStringLiteral("OutputDirectoryBrowseButton"),
                                                 QStringLiteral("btnExit"), QStringLiteral("btnNext")};
         QTest::addRow("Finish") << 10
                                 << QStringList{QStringLiteral("Button1"), QStringLiteral("btnExit"),
