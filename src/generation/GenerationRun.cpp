@@ -66,7 +66,12 @@ std::string letterText(std::string_view templateBytes, bool text, const ProjectR
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 wrapped += "\r\n";
-            wrapped += wrapLine(lines[i], codePage);
+            // A line without a blank or a tab is one word, in the letters a web address on a
+            // line of its own: wrapping would cut it at a "." or "-" and break the link.
+            if (lines[i].find_first_of(" \t") == std::string::npos)
+                wrapped += lines[i];
+            else
+                wrapped += wrapLine(lines[i], codePage);
         }
         lines = splitLines(wrapped);
     }

@@ -408,6 +408,9 @@ std::string words(int count, std::string_view word)
 const std::string kLongLine = words(16, "abcd");
 const std::string kWrappedLongLine = words(13, "abcd") + " \r\n" + words(3, "abcd") + "\r\n";
 
+const std::string kLongAddress =
+    "https://www.ashdownforge.example.co.uk/shop/wrist-saver-trowel-hand-forged-with-ash-handle";
+
 INSTANTIATE_TEST_SUITE_P(
     Templates, LineHandlingTest,
     ::testing::Values(
@@ -428,6 +431,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"HtmlLastLineEmptiedByAnAnswerStays", TemplateKind::Html, "a\r\n&lt;location&gt;\r\n", "a\r\n\r\n"},
         LineCase{"LongTextLineIsWrapped", TemplateKind::Text, kLongLine + "\r\n", kWrappedLongLine},
         LineCase{"LongHtmlLineIsUnchanged", TemplateKind::Html, kLongLine + "\r\n", kLongLine + "\r\n"},
+        // Wrapping would break it after a "." or a "-", and the link with it.
+        LineCase{"LongAddressAloneOnItsLineIsKeptWhole", TemplateKind::Text, kLongAddress + "\r\n" + kLongAddress,
+                 kLongAddress + "\r\n" + kLongAddress + "\r\n"},
+        LineCase{
+            "LongAddressInASentenceIsWrapped", TemplateKind::Text, "See " + kLongAddress + "\r\n",
+            "See https://www.ashdownforge.example.co.uk/shop/wrist-saver-\r\ntrowel-hand-forged-with-ash-handle\r\n"},
         LineCase{"LongLineFromAnAnswerIsWrapped", TemplateKind::Text,
                  words(11, "abcd") + " <activity> " + words(4, "abcd"),
                  words(11, "abcd") + " golf " + words(1, "abcd") + " \r\n" + words(3, "abcd") + "\r\n"},
