@@ -1,0 +1,193 @@
+// The hundred letters of every sample project in examples/: sellers the letters were not
+// written for, with lists of any length. No placeholder may be left in a letter, every item
+// of a list must show where the letters present that list, and the sales page's address
+// must stay whole (text) and be a link (HTML).
+
+#include "GenerationRun.h"
+#include "ListLines.h"
+#include "ProjectFile.h"
+#include "TemplateCheck.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace quillomat;
+using namespace quillomat::templatecheck;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = QUILLOMAT_SOURCE_DIR "/examples";
+const fs::path kTemplateFolder = QUILLOMAT_SOURCE_DIR "/Templates";
+
+std::vector<std::string> sampleProjects()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
+        if (entry.path().extension() == ".prj")
+            names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Letter
+{
+    std::string name; // "Template7.txt"
+    PlaceholderForm form;
+    std::string templateText;
+    std::string text;
+};
+
+struct ProducedProject
+{
+    ProjectRecord record;
+    RunResult result{};
+    std::vector<Letter> letters;
+};
+
+// Each project's letters are produced once, into a folder that lives as long as the tests.
+const ProducedProject& produced(const std::string& project)
+{
+    static std::map<std::string, std::unique_ptr<ProducedProject>> cache;
+    static test::TempDir folder;
+    std::unique_ptr<ProducedProject>& entry = cache[project];
+    if (entry)
+        return *entry;
+    entry = std::make_unique<ProducedProject>();
+    loadProject(kExamples / (project + ".prj"), entry->record);
+    RunSettings settings{folder.path(), kTemplateFolder, folder / project, templateList(true, true)};
+    RunObserver observer;
+    entry->result = runGeneration(entry->record, settings, observer, CodePage::utf8());
+    for (const TemplateEntry& templateEntry : templateList(true, true)) {
+        const std::string name = templateEntry.fileName();
+        const PlaceholderForm form =
+            templateEntry.kind == TemplateKind::Html ? PlaceholderForm::Html : PlaceholderForm::Text;
+        if (fs::exists(folder / project / name))
+            entry->letters.push_back(
+                {name, form, test::readBytes(kTemplateFolder / name), test::readBytes(folder / project / name)});
+    }
+    return *entry;
+}
+
+// A text letter with the line breaks taken out: the wrapping only ever adds CR LF, so an
+// answer that was put in whole is found in it whole.
+std::string unwrapped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0)
+            ++i;
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); !what.empty() && at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class SampleProjectLetters : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(SampleProjectLetters, AreAllProduced)
+{
+    const ProducedProject& project = produced(GetParam());
+    EXPECT_EQ(project.result.outcome, RunOutcome::Produced) << project.result.message;
+    EXPECT_EQ(project.letters.size(), 2u * kTemplatesPerKind);
+}
+
+TEST_P(SampleProjectLetters, HoldNoPlaceholder)
+{
+    std::string leftovers;
+    for (const Letter& letter : produced(GetParam()).letters)
+        leftovers += describe(letter.name, leftoverPlaceholders(letter.text, letter.form));
+    EXPECT_EQ(leftovers, "");
+}
+
+// Every item of a list shows in at least one letter that presents the list on a repeated
+// line; a list that no letter presents loses all its items.
+TEST_P(SampleProjectLetters, ShowEveryListedItemWhereItsListIsPresented)
+{
+    const ProducedProject& project = produced(GetParam());
+    const auto& steps = substitutionSteps();
+    std::map<std::size_t, std::vector<const Letter*>> presenting; // numbered step -> letters
+    for (const Letter& letter : project.letters) {
+        for (const RepeatedLine& line : templateLists(letter.templateText, letter.form, CodePage::utf8()).repeated) {
+            for (const NumberedPlaceholder& placeholder : line.lists) {
+                auto& letters = presenting[placeholder.step];
+                if (std::find(letters.begin(), letters.end(), &letter) == letters.end())
+                    letters.push_back(&letter);
+            }
+        }
+    }
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        if (!steps[step].numbered)
+            continue;
+        const std::vector<std::string_view> items = project.record.items(steps[step].answer);
+        const std::string list = stepName(step);
+        for (std::size_t n = firstFilledItem(step); n <= items.size(); ++n) {
+            const std::string item(items[n - 1]);
+            if (item.empty())
+                continue;
+            const auto shows = [&](const Letter* letter) {
+                return (letter->form == PlaceholderForm::Text ? unwrapped(letter->text) : letter->text).find(item) !=
+                       std::string::npos;
+            };
+            const std::vector<const Letter*>& letters = presenting[step];
+            EXPECT_TRUE(std::any_of(letters.begin(), letters.end(), shows))
+                << list << " item " << n << " (\"" << item << "\") shows in none of the " << letters.size()
+                << " letters that present the list";
+        }
+    }
+}
+
+// Text letters keep the address whole on a line, HTML letters make it a link.
+TEST_P(SampleProjectLetters, KeepTheAddressWholeAndLinked)
+{
+    const ProducedProject& project = produced(GetParam());
+    const std::string address = project.record.text(Field::Location);
+    ASSERT_FALSE(address.empty());
+    std::size_t shown = 0;
+    for (const Letter& letter : project.letters) {
+        if (letter.form == PlaceholderForm::Text) {
+            EXPECT_EQ(occurrences(letter.text, address), occurrences(unwrapped(letter.text), address))
+                << letter.name << ": the wrapping cut the address " << address;
+            EXPECT_EQ(occurrences(letter.text, address), occurrences(letter.text, "\r\n" + address + "\r\n"))
+                << letter.name << ": the address " << address << " does not stand alone on its line";
+        } else {
+            const std::size_t all = occurrences(letter.text, address);
+            const std::size_t links = occurrences(letter.text, "href=\"" + address + "\"");
+            const std::size_t linkTexts = occurrences(letter.text, "\">" + address + "</a>");
+            EXPECT_EQ(all, links + linkTexts) << letter.name << ": the address " << address << " outside a link";
+        }
+        shown += occurrences(letter.text, address);
+    }
+    EXPECT_GT(shown, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SampleProjectLetters, ::testing::ValuesIn(sampleProjects()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+} // namespace
