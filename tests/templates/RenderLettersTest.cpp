@@ -101,6 +101,8 @@ To your success, \
 ps: <bonus 3> is free.
 
 pps: Last word.
+
+[button: Order <product>]
 )";
 
 TEST_F(RenderLetters, TextTemplateHasOneLinePerParagraphAndCrLf)
@@ -143,6 +145,9 @@ To your success,
 P.S. <bonus 3> is free.
 
 P.P.S. Last word.
+
+Order <product>
+<location>
 )"));
 }
 
@@ -180,6 +185,7 @@ line two</p>
 &lt;webpage&gt;</p>
 <p class="ps"><strong>P.S.</strong> &lt;bonus 3&gt; is free.</p>
 <p class="ps"><strong>P.P.S.</strong> Last word.</p>
+<p class="cta" style="margin: 32px 0; text-align: center;"><a href="&lt;location&gt;" style="display: inline-block; max-width: 100%; padding: 14px 28px; border-radius: 6px; background-color: #1f6f78; color: #ffffff; font-family: Arial, Helvetica, sans-serif; font-size: 18px; font-weight: bold; line-height: 1.35; text-decoration: none;">Order &lt;product&gt;</a></p>
 )"));
     EXPECT_EQ(between(html, "<title>", "</title>"), "Meet &lt;product&gt; &ndash; the &ldquo;easy&rdquo; way");
     // Email programs know no CSS variables.
@@ -464,6 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "\"button\""},
         SourceErrorCase{"WebAddress", kHeader + "See www.example.com for more.\n",
                         "7: a web address is written <location>, alone in its paragraph"},
+        SourceErrorCase{"LongLetterWithOneButton",
+                        "title: T\nangle: a\nlength: long\n---\n# H\n\nText.\n\n[button: Order]\n\nMore.\n",
+                        "11: a long letter carries its call to action at least twice (\"[button: text]\")"},
         SourceErrorCase{"RepeatedTitle", "title: <fact #>\nangle: a\nlength: short\n---\n# H\n",
                         "1: the title is not written once per item"}),
     [](const ::testing::TestParamInfo<SourceErrorCase>& info) { return info.param.name; });

@@ -593,6 +593,12 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
     }
 
     checkLinks(file, letter, titleLine);
+    // A reader who is convinced halfway through a long letter finds the way to the order there.
+    const auto buttons = std::count_if(letter.blocks.begin(), letter.blocks.end(),
+                                       [](const Block& b) { return b.kind == BlockKind::Button; });
+    if (letter.length == "long" && buttons < 2)
+        throw SourceError(file, static_cast<int>(lines.size()),
+                          "a long letter carries its call to action at least twice (\"[button: text]\")");
     addPlaceholders(letter, letter.titleInline);
     for (const Block& block : letter.blocks) {
         for (const Inline& part : block.parts)
