@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps build run test bench asan fuzz format clean windows windows-test
 
 all: build
 
@@ -35,6 +35,28 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The core, quillomat-cli and their tests cross-built for 64-bit Windows, the tests run under
+# Wine (a fresh Wine prefix inside the build folder, no display), and a zip of
+# quillomat-cli.exe with its templates that runs as it is on Windows.
+WINDOWS_BUILD ?= build-windows
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+
+windows:
+	@scripts/install-deps --windows
+	@cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@rm -rf $(WINDOWS_BUILD)/zip && mkdir -p $(WINDOWS_BUILD)/zip/quillomat
+	@cp -r $(WINDOWS_BUILD)/bin/quillomat-cli.exe Templates README.md $(WINDOWS_BUILD)/zip/quillomat/
+	@if [ -f LICENSE ]; then cp LICENSE $(WINDOWS_BUILD)/zip/quillomat/; fi
+	@cd $(WINDOWS_BUILD)/zip && cmake -E tar cf ../quillomat-cli-windows-x64.zip --format=zip quillomat
+	@echo "$(WINDOWS_BUILD)/quillomat-cli-windows-x64.zip"
+
+windows-test: windows
+	@$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true
+	cd $(WINDOWS_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
+	@$(WINE_ENV) wineserver -k || true
+
 # New inputs go into build-fuzz/corpus; the committed seeds in fuzz/corpus stay as they are.
 fuzz: deps
 	@CXX=clang++ cmake -S . -B build-fuzz -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAT_FUZZ=ON -DQUILLOMAT_GUI=OFF
@@ -46,4 +68,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz
+	rm -rf $(BUILD) build-bench build-asan build-fuzz $(WINDOWS_BUILD)

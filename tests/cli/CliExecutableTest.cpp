@@ -5,7 +5,10 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#if QUILLOMAT_POSIX_FAULTS
 #include <unistd.h>
+#endif
 
 using namespace quillomat;
 using namespace quillomat::test;
@@ -14,11 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCli = QUILLOMAT_BIN_DIR "/quillomat-cli";
-
-std::string startOfEveryLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
-}
 
 TEST(CliExecutable, HelpAndUsage)
 {
@@ -44,6 +42,12 @@ TEST(CliExecutable, SetThenGet)
     const CommandResult missing = runCommand({kCli, "get", (dir / "nope.prj").string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "quillomat-cli: " + (dir / "nope.prj").string() + ": no such project file\n");
+}
+
+#if QUILLOMAT_POSIX_FAULTS
+std::string startOfEveryLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
 }
 
 TEST(CliExecutable, ImmutableProjectGivesTheWarning)
@@ -184,5 +188,6 @@ TEST_F(CliAsUser, ClosedFolderTakesNoNewProject)
     const CommandResult created = run({"set", own.string(), "Topic=golf"});
     EXPECT_EQ(created.exitCode, 0) << created.err << " (an open folder takes it)";
 }
+#endif
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#if QUILLOMAT_POSIX_FAULTS
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace quillomat;
 using namespace quillomat::test;
@@ -37,6 +40,7 @@ TEST(ReadFile, ReadsEveryByte)
     EXPECT_EQ(readFile(dir / "empty"), "");
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 TEST(ReadFile, ReportsWhatIsInThePlaceOfTheFile)
 {
     TempDir dir;
@@ -136,6 +140,7 @@ TEST(ReplaceFile, ImmutableFileIsNotWritable)
     EXPECT_EQ(readBytes(dir / "f"), "old");
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"f"});
 }
+#endif
 
 TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
 {
@@ -159,6 +164,7 @@ TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
     EXPECT_EQ(readBytes(path), bytes);
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 TEST(ReplaceFile, FullDiskLeavesTheTarget)
 {
     TempDir dir;
@@ -180,5 +186,6 @@ TEST(ProgramFolder, IsTheFolderOfThisTest)
 {
     EXPECT_EQ(programFolder(), fs::canonical("/proc/self/exe").parent_path());
 }
+#endif
 
 } // namespace

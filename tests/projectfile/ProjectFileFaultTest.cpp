@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+
+#if QUILLOMAT_POSIX_FAULTS
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 using namespace quillomat;
 using namespace quillomat::test;
@@ -37,14 +40,6 @@ std::string writeOldProject(const fs::path& path)
     return readBytes(path);
 }
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string out;
-    for (const std::string& name : names)
-        out += (out.empty() ? "" : ",") + name;
-    return out;
-}
-
 TEST(ProjectFileFaults, ReadOnlyFileIsNotReplaced)
 {
     TempDir dir;
@@ -63,6 +58,7 @@ TEST(ProjectFileFaults, ReadOnlyFileIsNotReplaced)
     EXPECT_EQ(record, ProjectRecord());
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 TEST(ProjectFileFaults, ImmutableFileIsNotReplaced)
 {
     TempDir dir;
@@ -95,6 +91,7 @@ TEST(ProjectFileFaults, ImmutableFolderTakesNoNewFile)
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir / "locked"), std::vector<std::string>{"p.prj"});
 }
+#endif
 
 TEST(ProjectFileFaults, MissingFolderGivesTheWarning)
 {
@@ -104,6 +101,15 @@ TEST(ProjectFileFaults, MissingFolderGivesTheWarning)
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
     EXPECT_EQ(failure, path.string() + ": No such file or directory");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+#if QUILLOMAT_POSIX_FAULTS
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : ",") + name;
+    return out;
 }
 
 struct UnreadableCase
@@ -224,6 +230,7 @@ TEST(ProjectFileFaults, NoRoomForATemporaryFileLeavesTheOldFile)
         << run.output;
     EXPECT_EQ(run.output.find(".tmp"), std::string::npos) << run.output;
 }
+#endif
 
 TEST(ProjectFileFaults, WriterFailingAtEveryByteLeavesTheOldFile)
 {

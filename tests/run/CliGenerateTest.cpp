@@ -309,6 +309,7 @@ TEST_F(CliGenerateTest, OutputFolderThatIsAFileKeepsTheFile)
     EXPECT_EQ(readBytes(dir / "taken"), "a file");
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 // Permissions are real only for a user other than root: the run goes on as "nobody".
 class CliAsNobodyTest : public CliGenerateTest
 {
@@ -356,6 +357,7 @@ TEST_F(CliAsNobodyTest, LetterItMayNotWriteStaysIntact)
     EXPECT_EQ(readBytes(dir / "out" / "Template3.txt"), "older letter 3\r\n");
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Wrong command lines: exit code 2 and the usage on stderr; nothing is written.

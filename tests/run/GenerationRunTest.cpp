@@ -529,6 +529,7 @@ TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsWithCannotCreate)
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 TEST_F(GenerationRunTest, ImmutableOutputFolderStopsAtTheFirstLetter)
 {
     chooseOnly(Field::CheckBox3);
@@ -651,6 +652,7 @@ TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
     EXPECT_EQ(isolated.output, "Cannot create file \"" + (disk / "Template3.txt").string() +
                                    "\". No space left on device|Template1.txt|Template2.txt|fill");
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // The output folder that is the template folder, however it is written.
@@ -716,6 +718,5 @@ TEST_F(GenerationRunTest, TemplateFolderInsideTheOutputFolderIsAllowed)
     EXPECT_EQ(run().outcome, RunOutcome::Produced);
     EXPECT_EQ(readBytes(templatePath("Template1.html")), templateText({1, TemplateKind::Html}));
 }
-
 } // namespace
 } // namespace quillomat::test

@@ -1,9 +1,17 @@
 #pragma once
 
-// The tests' own small layer over Linux: temporary folders, child processes, and the
-// file-system faults that stay real when the tests run as root (a tiny full tmpfs in a
-// private mount namespace, the immutable attribute, a command run as user "nobody").
-// Linux only; the program's code never uses it.
+// The tests' own small layer over the operating system: temporary folders, whole-file
+// helpers and child processes, on Linux and on Windows. The file-system faults that stay
+// real when the tests run as root are system-specific: PosixFaults.h (a tiny full tmpfs,
+// the immutable attribute, user "nobody") and WindowsFaults.h (the read-only attribute, a
+// file held open without sharing). QUILLOMAT_POSIX_FAULTS is the one guard that tells
+// which set a test may use. The program's code never uses any of this.
+
+#if defined(_WIN32)
+#define QUILLOMAT_POSIX_FAULTS 0
+#else
+#define QUILLOMAT_POSIX_FAULTS 1
+#endif
 
 #include <cstddef>
 #include <filesystem>
@@ -11,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace quillomat::test {
@@ -29,7 +36,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
 
-    // Lets user "nobody" (see asNobody) create, read and write files in the folder.
+    // Lets every user (user "nobody" of PosixFaults.h) create, read and write files in the folder.
     void openToEveryone() const;
 
 private:
@@ -44,48 +51,6 @@ void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 // The names in `folder`, sorted (to check that no temporary file was left behind).
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
-// Runs `body` in a child process that has a private mount namespace with a tmpfs mounted
-// on `mountPoint` (created when missing), so nothing leaks out and nothing needs unmounting.
-// `options` are tmpfs mount options: "size=64k" gives a tiny disk that fills up,
-// "size=1m,nr_inodes=4" one where no new file can be created. The body's returned
-// string comes back through a pipe; an exception in the body comes back as its text.
-struct IsolatedRun
-{
-    enum class Status
-    {
-        Ran,         // `output` holds what the body returned
-        SetupFailed, // no namespace or no mount (not root, no unshare): `output` says why
-        Crashed,     // the child died or could not report: `output` says how
-    };
-    Status status;
-    std::string output;
-};
-IsolatedRun runWithTmpfs(const std::filesystem::path& mountPoint, const std::string& options,
-                         const std::function<std::string()>& body);
-
-// Sets the immutable attribute (chattr +i) on a file or folder and clears it again at
-// destruction. Even root can then neither write the file nor create files in the folder.
-class ImmutableGuard
-{
-public:
-    explicit ImmutableGuard(std::filesystem::path path);
-    ~ImmutableGuard();
-    ImmutableGuard(const ImmutableGuard&) = delete;
-    ImmutableGuard& operator=(const ImmutableGuard&) = delete;
-
-    bool active() const { return m_active; }
-    // Why the attribute could not be set (the file system may lack it, or we are not root).
-    const std::string& reason() const { return m_reason; }
-
-private:
-    std::filesystem::path m_path;
-    bool m_active = false;
-    std::string m_reason;
-};
-
-// Clears the immutable attribute; false when it could not be read or changed.
-bool clearImmutable(const std::filesystem::path& path);
-
 struct CommandResult
 {
     int exitCode = -1; // the exit status, or 128 + the signal number when killed
@@ -93,23 +58,11 @@ struct CommandResult
     std::string err;
 };
 
-// Runs `argv` (argv[0] looked up in PATH) with `stdinText` on its standard input and
+// Runs `argv` (argv[0] looked up in PATH; on Windows a program path or a name found by
+// the system's search) with `stdinText` on its standard input and
 // collects its exit code, standard output and standard error. A program that cannot be
 // started gives exit code 127 and the reason on err.
 CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText = {});
-
-inline constexpr uid_t kNobodyId = 65534;
-
-// `argv` prefixed so that it runs as user and group "nobody" with no supplementary groups:
-// file permissions then apply to it even when the tests run as root.
-std::vector<std::string> asNobody(std::vector<std::string> argv);
-
-// Empty when commands can run as "nobody" (we are root and setpriv works), else the reason.
-std::string nobodyUnavailable();
-
-// Empty when `executable` can be run as "nobody", else the reason (a folder on its path
-// may be closed to other users).
-std::string nobodyCannotRun(const std::filesystem::path& executable);
 
 // True when the environment variable CI is "true": a fault that cannot be set up is then a failure.
 bool mustNotSkip();
@@ -125,3 +78,9 @@ bool mustNotSkip();
         else                                                                                                           \
             GTEST_SKIP() << "cannot set up the fault: " << (reason);                                                   \
     } while (false)
+
+#if QUILLOMAT_POSIX_FAULTS
+#include "PosixFaults.h"
+#else
+#include "WindowsFaults.h"
+#endif

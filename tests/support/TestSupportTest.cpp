@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quillomat::test;
 namespace fs = std::filesystem;
+
+TEST(RunCommand, ReportsAProgramThatCannotStart)
+{
+    const CommandResult result = runCommand({(TempDir().path() / "nonexistent-program").string()});
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_NE(result.err.find("cannot run "), std::string::npos) << result.err;
+}
+
+#if QUILLOMAT_POSIX_FAULTS
 
 TEST(TempDir, IsRemovedWithItsContentEvenWhenImmutable)
 {
@@ -46,13 +53,6 @@ TEST(RunCommand, CollectsExitCodeOutputAndError)
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.out, "from stdin");
     EXPECT_EQ(result.err, "err\n");
-}
-
-TEST(RunCommand, ReportsAProgramThatCannotStart)
-{
-    const CommandResult result = runCommand({"/nonexistent/program"});
-    EXPECT_EQ(result.exitCode, 127);
-    EXPECT_NE(result.err.find("cannot run /nonexistent/program"), std::string::npos) << result.err;
 }
 
 TEST(RunCommand, HandlesLargeInputAndOutput)
@@ -101,3 +101,37 @@ TEST(RunWithTmpfs, ReturnsTheTextOfAnException)
     EXPECT_EQ(run.status, IsolatedRun::Status::Ran);
     EXPECT_EQ(run.output, "exception: boom");
 }
+
+#else
+
+TEST(RunCommand, CollectsExitCodeOutputAndError)
+{
+    const CommandResult result = runCommand({"cmd", "/c", "echo out& echo err 1>&2& exit 3"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.out, "out\r\n");
+    EXPECT_EQ(result.err, "err \r\n");
+}
+
+TEST(ReadOnlyAttribute, StopsWritingAndIsClearedAtTheEnd)
+{
+    TempDir dir;
+    writeBytes(dir / "f", "old");
+    {
+        ReadOnlyAttribute guard(dir / "f");
+        ASSERT_TRUE(guard.active()) << guard.reason();
+        EXPECT_THROW(writeBytes(dir / "f", "new"), std::runtime_error);
+    }
+    writeBytes(dir / "f", "new");
+    EXPECT_EQ(readBytes(dir / "f"), "new");
+}
+
+TEST(HeldOpenFile, StopsEveryOtherOpen)
+{
+    TempDir dir;
+    writeBytes(dir / "f", "old");
+    HeldOpenFile held(dir / "f");
+    ASSERT_TRUE(held.active()) << held.reason();
+    EXPECT_THROW(readBytes(dir / "f"), std::runtime_error);
+}
+
+#endif
