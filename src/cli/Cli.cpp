@@ -1,60 +1,269 @@
 #include "Cli.h"
 
+#include "GenerationRun.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <memory>
+#include <sstream>
+
 namespace quillomat {
+
+namespace {
+
+constexpr std::string_view kProgram = "quillomat-cli";
+constexpr std::string_view kExitStatus =
+    "Exit status: 0 on success, 1 when the work failed (check: when there is something to fix),\n"
+    "2 for a wrong command line.";
+
+// Everything the command line can say, bound to the options of one CLI::App.
+struct Parsed
+{
+    bool help = false;
+    bool commandHelp = false;
+    std::string project;
+    std::vector<std::string> rest; // get: KEY..., set: KEY=VALUE...
+    std::vector<std::string> output, templates, kind;
+    bool strict = false;
+};
+
+void addProject(CLI::App& command, Parsed& parsed)
+{
+    command.add_option("project", parsed.project, "the project file (.prj)")->type_name("PROJECT")->required();
+}
+
+// --output, --templates and --kind: each at most once, given as "--name VALUE" or "--name=VALUE".
+CLI::Option* addValue(CLI::App& command, const std::string& name, std::vector<std::string>& values,
+                      const std::string& typeName, const std::string& description)
+{
+    return command.add_option(name, values, description)->type_name(typeName)->allow_extra_args(false);
+}
+
+// The one definition of the command line: parsing, the usage text and the manual page come from it.
+std::unique_ptr<CLI::App> makeApp(Parsed& parsed)
+{
+    auto app =
+        std::make_unique<CLI::App>("Fills the letter templates with a project's answers.", std::string(kProgram));
+    app->set_help_flag();
+    app->add_flag("--help,-h", parsed.help, "print this usage and exit");
+    app->require_subcommand(0, 1);
+    app->allow_extras();
+    app->footer(std::string(kExitStatus));
+
+    const auto command = [&](const char* name, const char* description) {
+        CLI::App* sub = app->add_subcommand(name, description);
+        sub->set_help_flag();
+        sub->add_flag("--help,-h", parsed.commandHelp, "print this usage and exit");
+        sub->allow_extras();
+        return sub;
+    };
+
+    CLI::App* get =
+        command("get", "Print the project's answers as key=value lines, in record order or in the order of\n"
+                       "the keys given. A backslash is written \\\\ and a line break of a list answer \\n.");
+    addProject(*get, parsed);
+    get->add_option("keys", parsed.rest, "keys of the answers to print")->type_name("KEY");
+
+    CLI::App* set =
+        command("set", "Set answers by their keys and save the project (created when missing). VALUE takes\n"
+                       "the escapes \\\\ and \\n; CB1, CB2 and CB3 take 0 or 1.");
+    addProject(*set, parsed);
+    set->add_option("assignments", parsed.rest, "answers to set")->type_name("KEY=VALUE")->required();
+
+    CLI::App* generate =
+        command("generate", "Write the letters of the project into its output folder, or into DIR. With\n"
+                            "--strict, write nothing when check finds something to fix.");
+    addProject(*generate, parsed);
+    addValue(*generate, "--output", parsed.output, "DIR", "the folder to write the letters into");
+    addValue(*generate, "--templates", parsed.templates, "DIR", "the folder of the letter templates");
+    addValue(*generate, "--kind", parsed.kind, "all|html|text", "which templates to fill");
+    generate->add_flag("--strict", parsed.strict, "refuse to write anything when the check finds a problem");
+
+    CLI::App* check =
+        command("check", "Say what the letters would lack or keep: unanswered questions, lists shorter or\n"
+                         "longer than the letters, placeholders left as written, missing templates,\n"
+                         "output folder problems. Writes nothing.");
+    addProject(*check, parsed);
+    addValue(*check, "--templates", parsed.templates, "DIR", "the folder of the letter templates");
+    addValue(*check, "--kind", parsed.kind, "all|html|text", "which templates to check");
+    return app;
+}
+
+// "generate PROJECT [--output DIR] ...": the command's options in the order they are defined.
+std::string synopsis(const CLI::App& command)
+{
+    std::string line = command.get_name();
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->get_name() == "--help")
+            continue;
+        std::string item;
+        if (option->get_positional()) {
+            item = option->get_type_name();
+            if (option->get_items_expected_max() > 1)
+                item += "...";
+        } else {
+            item = option->get_name();
+            if (!option->get_type_name().empty() && option->get_items_expected_max() > 0)
+                item += " " + option->get_type_name();
+        }
+        line += " " + (option->get_required() ? item : "[" + item + "]");
+    }
+    return line;
+}
+
+std::string usageText(const CLI::App& app)
+{
+    std::ostringstream usage;
+    usage << "Usage:\n";
+    for (const CLI::App* command : app.get_subcommands({})) {
+        usage << "  " << kProgram << ' ' << synopsis(*command) << '\n';
+        std::istringstream description(command->get_description());
+        for (std::string line; std::getline(description, line);)
+            usage << "      " << line << '\n';
+    }
+    usage << "  " << kProgram << " --help\n\n" << app.get_footer() << '\n';
+    return usage.str();
+}
+
+std::optional<std::vector<TemplateEntry>> kindsNamed(std::string_view name)
+{
+    if (name == "all")
+        return templateList(true, true);
+    if (name == "html")
+        return templateList(true, false);
+    if (name == "text")
+        return templateList(false, true);
+    return std::nullopt;
+}
+
+// Reads --output, --templates, --kind and --strict; returns the message of a usage error, or nothing.
+std::optional<std::string> runOptions(const std::string& command, const Parsed& parsed, RunOptions& options)
+{
+    const std::array<std::pair<const char*, const std::vector<std::string>*>, 3> values{
+        {{"--output", &parsed.output}, {"--templates", &parsed.templates}, {"--kind", &parsed.kind}}};
+    for (const auto& [name, given] : values) {
+        if (given->size() > 1)
+            return std::string(name) + " given twice";
+        if (given->size() == 1 && given->front().empty())
+            return std::string(name) + " needs a value";
+    }
+    if (parsed.project.empty())
+        return command + " needs a PROJECT";
+    options.project = parsed.project;
+    if (!parsed.output.empty())
+        options.output = std::filesystem::path(parsed.output.front());
+    if (!parsed.templates.empty())
+        options.templates = std::filesystem::path(parsed.templates.front());
+    if (!parsed.kind.empty()) {
+        options.kinds = kindsNamed(parsed.kind.front());
+        if (!options.kinds)
+            return "unknown kind \"" + parsed.kind.front() + "\": use all, html or text";
+    }
+    options.strict = parsed.strict;
+    return std::nullopt;
+}
+
+// The words of a parse error, as the commands have always said them.
+std::string parseErrorText(const CLI::ParseError& error)
+{
+    const std::string what = error.what();
+    if (error.get_name() == "ArgumentMismatch") {
+        // "--output: 1 required DIR missing"
+        return what.substr(0, what.find(':')) + " needs a value";
+    }
+    return what;
+}
+
+} // namespace
 
 std::string cliUsage()
 {
-    return "Usage:\n"
-           "  quillomat-cli get PROJECT [KEY...]\n"
-           "      Print the project's answers as key=value lines, in record order or in the order of\n"
-           "      the keys given. A backslash is written \\\\ and a line break of a list answer \\n.\n"
-           "  quillomat-cli set PROJECT KEY=VALUE...\n"
-           "      Set answers by their keys and save the project (created when missing). VALUE takes\n"
-           "      the escapes \\\\ and \\n; CB1, CB2 and CB3 take 0 or 1.\n"
-           "  quillomat-cli generate PROJECT [--output DIR] [--templates DIR] [--kind all|html|text]\n"
-           "      Write the letters of the project into its output folder, or into DIR.\n"
-           "  quillomat-cli --help\n"
-           "\n"
-           "Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.\n";
+    Parsed parsed;
+    return usageText(*makeApp(parsed));
 }
 
 int usageError(CliStreams streams, const std::string& message)
 {
     if (!message.empty())
-        streams.err << "quillomat-cli: " << message << "\n\n";
+        streams.err << kProgram << ": " << message << "\n\n";
     streams.err << cliUsage();
     return kExitUsage;
-}
-
-bool isHelpOption(std::string_view arg)
-{
-    return arg == "--help" || arg == "-h";
 }
 
 int runCli(const std::vector<std::string>& args, CliStreams streams)
 {
     if (args.empty())
         return usageError(streams, "no command given");
-    const std::string& command = args.front();
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (isHelpOption(command) || command == "help") {
-        if (!rest.empty())
+    // "help" is the one command word that is no command of its own.
+    if (args.front() == "help") {
+        if (args.size() > 1)
             return usageError(streams, "--help takes no arguments");
         streams.out << cliUsage();
         return kExitOk;
     }
-    // "get --help" and "set --help" ask for the usage too, rather than naming a project "--help".
-    if (rest.size() == 1 && isHelpOption(rest.front())) {
+
+    Parsed parsed;
+    const std::unique_ptr<CLI::App> app = makeApp(parsed);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app->parse(reversed);
+    } catch (const CLI::RequiredError&) {
+        // Each command names what is missing in its own words below.
+    } catch (const CLI::ParseError& error) {
+        return usageError(streams, parseErrorText(error));
+    }
+
+    CLI::App* command = nullptr;
+    for (CLI::App* sub : app->get_subcommands())
+        command = sub;
+    if (parsed.help) {
+        if (command || !app->remaining().empty())
+            return usageError(streams, "--help takes no arguments");
         streams.out << cliUsage();
         return kExitOk;
     }
-    if (command == "get")
-        return runGetCommand(rest, streams);
-    if (command == "set")
-        return runSetCommand(rest, streams);
-    if (command == "generate")
-        return runGenerateCommand(rest, streams);
-    return usageError(streams, "unknown command \"" + command + "\"");
+    if (!command) {
+        const std::vector<std::string> extra = app->remaining();
+        if (extra.empty())
+            return usageError(streams, "no command given");
+        if (extra.front().starts_with("-"))
+            return usageError(streams, "unknown option \"" + extra.front() + "\"");
+        return usageError(streams, "unknown command \"" + extra.front() + "\"");
+    }
+    if (parsed.commandHelp) {
+        streams.out << cliUsage();
+        return kExitOk;
+    }
+
+    const std::string name = command->get_name();
+    const std::vector<std::string> extra = command->remaining();
+    if (name == "get" || name == "set") {
+        // Keys never start with a dash: anything else is handed on, for the command to name.
+        std::vector<std::string> commandArgs;
+        if (!parsed.project.empty())
+            commandArgs.push_back(parsed.project);
+        commandArgs.insert(commandArgs.end(), parsed.rest.begin(), parsed.rest.end());
+        commandArgs.insert(commandArgs.end(), extra.begin(), extra.end());
+        return name == "get" ? runGetCommand(commandArgs, streams) : runSetCommand(commandArgs, streams);
+    }
+
+    // What CLI11 left: unknown options, a second project, and what follows "--" (all names).
+    bool namesOnly = false;
+    for (const std::string& arg : extra) {
+        if (!namesOnly && arg == "--") {
+            namesOnly = true;
+        } else if (!namesOnly && arg.starts_with("-") && arg != "-") {
+            return usageError(streams, "unknown option \"" + arg + "\"");
+        } else if (parsed.project.empty()) {
+            parsed.project = arg;
+        } else {
+            return usageError(streams, name + " takes one PROJECT, not also \"" + arg + "\"");
+        }
+    }
+    RunOptions options;
+    if (const auto problem = runOptions(name, parsed, options))
+        return usageError(streams, *problem);
+    return name == "generate" ? runGenerateCommand(options, streams) : runCheckCommand(options, streams);
 }
 
 } // namespace quillomat

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -7,8 +9,10 @@
 
 namespace quillomat {
 
+struct TemplateEntry;
+
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // the command could not do its work
+inline constexpr int kExitFailure = 1; // the command could not do its work (check: there is something to fix)
 inline constexpr int kExitUsage = 2;   // the command line is wrong
 
 struct CliStreams
@@ -21,17 +25,32 @@ struct CliStreams
 // Runs quillomat-cli with its arguments (without the program name) and returns the exit code.
 int runCli(const std::vector<std::string>& args, CliStreams streams);
 
+// The usage of every command, made from the one definition of the command line that
+// runCli parses with.
 std::string cliUsage();
 
-// The commands, each given the arguments after its name.
+// What generate and check read from the command line.
+struct RunOptions
+{
+    std::string project;
+    std::optional<std::filesystem::path> output;    // generate only
+    std::optional<std::filesystem::path> templates; // instead of the Templates folder beside the program
+    std::optional<std::vector<TemplateEntry>> kinds;
+    bool strict = false; // generate only: refuse to write when the check finds a problem
+};
+
+// The commands, each given what the command line gave it.
 int runGetCommand(const std::vector<std::string>& args, CliStreams streams);
 int runSetCommand(const std::vector<std::string>& args, CliStreams streams);
-int runGenerateCommand(const std::vector<std::string>& args, CliStreams streams);
+int runGenerateCommand(const RunOptions& options, CliStreams streams);
+int runCheckCommand(const RunOptions& options, CliStreams streams);
 
 // Prints the message and the usage on err and returns kExitUsage.
 int usageError(CliStreams streams, const std::string& message);
 
-// "--help" or "-h".
-bool isHelpOption(std::string_view arg);
+// The text of a project that cannot be opened ("Cannot open file ..."), or nothing when it
+// is an existing file. Open Project only offers existing files, so a missing project is an
+// error for generate and check instead of a project of defaults.
+std::optional<std::string> missingProjectText(const std::filesystem::path& project);
 
 } // namespace quillomat

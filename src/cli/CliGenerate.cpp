@@ -1,4 +1,6 @@
+#include "Check.h"
 #include "Cli.h"
+#include "CliCheck.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "GenerationRun.h"
@@ -14,80 +16,6 @@ namespace quillomat {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GenerateOptions
-{
-    std::optional<std::string> project;
-    std::optional<fs::path> output;
-    std::optional<fs::path> templates;
-    std::optional<std::vector<TemplateEntry>> kinds;
-    bool help = false;
-};
-
-std::optional<std::vector<TemplateEntry>> kindsNamed(std::string_view name)
-{
-    if (name == "all")
-        return templateList(true, true);
-    if (name == "html")
-        return templateList(true, false);
-    if (name == "text")
-        return templateList(false, true);
-    return std::nullopt;
-}
-
-// Reads the arguments after "generate"; returns the message of a usage error, or nothing.
-std::optional<std::string> parseOptions(const std::vector<std::string>& args, GenerateOptions& options)
-{
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (options.project)
-                return "generate takes one PROJECT, not also \"" + arg + "\"";
-            options.project = arg;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (isHelpOption(arg)) {
-            options.help = true;
-            continue;
-        }
-
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (name != "--output" && name != "--templates" && name != "--kind")
-            return "unknown option \"" + arg + "\"";
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else {
-            if (i + 1 >= args.size())
-                return name + " needs a value";
-            value = args[++i];
-        }
-        if (value.empty())
-            return name + " needs a value";
-
-        if (name == "--kind") {
-            if (options.kinds)
-                return "--kind given twice";
-            options.kinds = kindsNamed(value);
-            if (!options.kinds)
-                return "unknown kind \"" + value + "\": use all, html or text";
-        } else {
-            std::optional<fs::path>& folder = name == "--output" ? options.output : options.templates;
-            if (folder)
-                return name + " given twice";
-            folder = fs::path(value);
-        }
-    }
-    if (!options.help && !options.project)
-        return "generate needs a PROJECT";
-    return std::nullopt;
-}
 
 // A bar with the percentage on one line of the terminal, erased when the run ends so
 // that the final message stands alone.
@@ -133,8 +61,8 @@ int failure(CliStreams streams, std::string_view message)
     return kExitFailure;
 }
 
-// Open Project only offers existing files, so a missing project is an error here
-// instead of a project of defaults.
+} // namespace
+
 std::optional<std::string> missingProjectText(const fs::path& project)
 {
     std::error_code ec;
@@ -151,19 +79,9 @@ std::optional<std::string> missingProjectText(const fs::path& project)
     return "Cannot open file \"" + (shown.empty() ? project : shown).string() + "\". " + systemErrorText(reason);
 }
 
-} // namespace
-
-int runGenerateCommand(const std::vector<std::string>& args, CliStreams streams)
+int runGenerateCommand(const RunOptions& options, CliStreams streams)
 {
-    GenerateOptions options;
-    if (const auto problem = parseOptions(args, options))
-        return usageError(streams, *problem);
-    if (options.help) {
-        streams.out << cliUsage();
-        return kExitOk;
-    }
-
-    const fs::path project(*options.project);
+    const fs::path project(options.project);
     if (const auto missing = missingProjectText(project))
         return failure(streams, *missing);
 
@@ -176,6 +94,15 @@ int runGenerateCommand(const std::vector<std::string>& args, CliStreams streams)
             settings.templateFolder = *options.templates;
         settings.outputFolder = options.output;
         settings.templates = options.kinds;
+
+        if (options.strict) {
+            const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
+            if (!findings.empty()) {
+                printFindings(findings, streams.err);
+                streams.err << "Nothing was written: --strict refuses to write while the check finds a problem.\n";
+                return kExitFailure;
+            }
+        }
 
         TerminalProgress progress(streams.err, streams.errIsTerminal);
         const RunResult result = runGeneration(record, settings, progress, systemCodePage());

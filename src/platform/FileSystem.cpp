@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <clocale>
-#include <cstring>
 #endif
 
 namespace quillomat {
@@ -24,7 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
 
 [[noreturn]] void fail(FileError::Kind kind, const fs::path& path, std::error_code code)
 {
@@ -33,17 +35,54 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 
 #ifdef _WIN32
 using Stat = struct _stat64;
-int statFile(const fs::path& p, Stat* st) { return _wstat64(p.c_str(), st); }
-int openRead(const fs::path& p) { return _wopen(p.c_str(), _O_RDONLY | _O_BINARY); }
-int openNew(const fs::path& p, int mode) { return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode); }
-long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
-long long writeSome(int fd, const char* data, std::size_t size) { return _write(fd, data, static_cast<unsigned>(size)); }
-int syncFile(int fd) { return _commit(fd); }
-int closeFile(int fd) { return _close(fd); }
-bool isRegular(const Stat& st) { return (st.st_mode & _S_IFREG) != 0; }
-bool isFolder(const Stat& st) { return (st.st_mode & _S_IFDIR) != 0; }
-bool ownerMayWrite(const Stat& st) { return (st.st_mode & _S_IWRITE) != 0; }
-bool mayWrite(const fs::path& p) { return _waccess(p.c_str(), 2) == 0; }
+int statFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(p.c_str(), st);
+}
+int openRead(const fs::path& p)
+{
+    return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
+}
+int openNew(const fs::path& p, int mode)
+{
+    return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    return _read(fd, data, static_cast<unsigned>(size));
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+int syncFile(int fd)
+{
+    return _commit(fd);
+}
+int closeFile(int fd)
+{
+    return _close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return (st.st_mode & _S_IFREG) != 0;
+}
+bool isFolder(const Stat& st)
+{
+    return (st.st_mode & _S_IFDIR) != 0;
+}
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & _S_IWRITE) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    return _waccess(p.c_str(), 2) == 0;
+}
+bool mayCreateIn(const fs::path& p)
+{
+    return _waccess(p.c_str(), 2) == 0;
+}
 void copyMode(int, const Stat&) {}
 void syncFolder(const fs::path&) {}
 int renameOver(const fs::path& from, const fs::path& to)
@@ -55,20 +94,57 @@ int renameOver(const fs::path& from, const fs::path& to)
 }
 #else
 using Stat = struct stat;
-int statFile(const fs::path& p, Stat* st) { return ::stat(p.c_str(), st); }
+int statFile(const fs::path& p, Stat* st)
+{
+    return ::stat(p.c_str(), st);
+}
 // O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
-int openRead(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
-int openNew(const fs::path& p, int mode) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }
-long long readSome(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
-long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
-int syncFile(int fd) { return ::fsync(fd); }
-int closeFile(int fd) { return ::close(fd); }
-bool isRegular(const Stat& st) { return S_ISREG(st.st_mode); }
-bool isFolder(const Stat& st) { return S_ISDIR(st.st_mode); }
+int openRead(const fs::path& p)
+{
+    return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+int openNew(const fs::path& p, int mode)
+{
+    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    return ::read(fd, data, size);
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+int syncFile(int fd)
+{
+    return ::fsync(fd);
+}
+int closeFile(int fd)
+{
+    return ::close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return S_ISREG(st.st_mode);
+}
+bool isFolder(const Stat& st)
+{
+    return S_ISDIR(st.st_mode);
+}
 // Root may write anything; a file without its owner's write bit still counts as
 // read-only, as the read-only attribute does on Windows.
-bool ownerMayWrite(const Stat& st) { return (st.st_mode & S_IWUSR) != 0; }
-bool mayWrite(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & S_IWUSR) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    return ::access(p.c_str(), W_OK) == 0;
+}
+bool mayCreateIn(const fs::path& p)
+{
+    return ::access(p.c_str(), W_OK | X_OK) == 0;
+}
 // The owner first (only root may give a file away; others keep their own), then the
 // mode, since a change of owner clears the set-user-ID bits.
 void copyMode(int fd, const Stat& st)
@@ -85,7 +161,10 @@ void syncFolder(const fs::path& folder)
         ::close(fd);
     }
 }
-int renameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()); }
+int renameOver(const fs::path& from, const fs::path& to)
+{
+    return ::rename(from.c_str(), to.c_str());
+}
 #endif
 
 // Follows symlinks so that the file they point at is the one replaced.
@@ -114,7 +193,8 @@ fs::path temporaryName(const fs::path& target, unsigned attempt)
     return name;
 }
 
-class Descriptor {
+class Descriptor
+{
 public:
     explicit Descriptor(int fd) : m_fd(fd) {}
     Descriptor(const Descriptor&) = delete;
@@ -138,7 +218,10 @@ private:
 
 } // namespace
 
-long long ByteSink::write(int fd, const char* data, std::size_t size) { return writeSome(fd, data, size); }
+long long ByteSink::write(int fd, const char* data, std::size_t size)
+{
+    return writeSome(fd, data, size);
+}
 
 std::string readFile(const fs::path& path)
 {
@@ -171,6 +254,28 @@ std::string readFile(const fs::path& path)
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;
+}
+
+std::error_code replaceableFile(const fs::path& requested)
+{
+    const fs::path target = resolveTarget(requested);
+    Stat existing{};
+    if (statFile(target, &existing) != 0)
+        return {};
+    if (isFolder(existing))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!isRegular(existing) || !ownerMayWrite(existing))
+        return std::make_error_code(std::errc::permission_denied);
+    if (!mayWrite(target))
+        return errno ? lastError() : std::make_error_code(std::errc::permission_denied);
+    return {};
+}
+
+std::error_code folderWriteAccess(const fs::path& folder)
+{
+    if (!mayCreateIn(folder))
+        return errno ? lastError() : std::make_error_code(std::errc::permission_denied);
+    return {};
 }
 
 void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink)

@@ -19,7 +19,8 @@ std::string readFile(const std::filesystem::path& path);
 
 // Where the bytes of a replacement go: the real one writes to the temporary file;
 // tests put one in its place that fails or stores short at a chosen byte.
-class ByteSink {
+class ByteSink
+{
 public:
     virtual ~ByteSink() = default;
     // Stores up to `size` bytes into the open file `fd`; returns how many were stored,
@@ -37,6 +38,14 @@ public:
 //   CannotWrite  - a write came up short, or the flush, close or rename failed.
 // On any failure the temporary file is removed and the target is left untouched.
 void replaceFile(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr);
+
+// Whether replaceFile() would replace the existing file `target`, found without writing:
+// no error when it would (or when nothing stands there), else the reason it would refuse.
+std::error_code replaceableFile(const std::filesystem::path& target);
+
+// Whether new files can be made in the existing folder `folder`, found without writing:
+// no error, or the system's reason (no permission, a read-only file system, immutable).
+std::error_code folderWriteAccess(const std::filesystem::path& folder);
 
 // The folder of the running executable, symlinks resolved, without a trailing separator.
 std::filesystem::path programFolder();

@@ -1,0 +1,293 @@
+#include "Check.h"
+
+#include "FileError.h"
+#include "FileSystem.h"
+#include "PlaceholderScan.h"
+#include "Substitution.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace quillomat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the chosen letters ask of one question or list.
+struct FieldUse
+{
+    std::vector<LetterUse> letters;     // every letter that uses it, numbers = its fixed numbers
+    std::set<std::size_t> fixedNumbers; // lists: every fixed number some letter names
+    std::vector<std::pair<std::size_t, std::optional<std::size_t>>> ranges; // lists: ranges of item lines
+};
+
+using Uses = std::array<FieldUse, kFieldCount>;
+
+FieldUse& useOf(Uses& uses, Field field)
+{
+    return uses[static_cast<std::size_t>(indexOf(field))];
+}
+
+LetterUse& letterUse(FieldUse& use, const TemplateEntry& letter)
+{
+    if (use.letters.empty() || use.letters.back().letter.number != letter.number ||
+        use.letters.back().letter.kind != letter.kind)
+        use.letters.push_back({letter, {}});
+    return use.letters.back();
+}
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool isTextTemplate(const TemplateEntry& entry)
+{
+    return entry.kind == TemplateKind::Text;
+}
+
+// Notes what one template uses and which placeholders it would keep.
+void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const CodePage& codePage, Uses& uses,
+                  std::vector<Finding>& kept)
+{
+    const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
+    const std::vector<ScannedPlaceholder> found = scanPlaceholders(bytes, form, codePage);
+
+    // The placeholders of an item line share one range: the first one written on the line.
+    std::map<int, std::pair<std::size_t, std::optional<std::size_t>>> lineRanges;
+    for (const ScannedPlaceholder& p : found) {
+        if (p.step && !p.wrongForm && p.itemLine && (p.first != 1 || p.last))
+            lineRanges.try_emplace(p.line, p.first, p.last);
+    }
+
+    for (const ScannedPlaceholder& p : found) {
+        if (!p.step || p.wrongForm) {
+            Finding finding{FindingKind::KeptPlaceholder};
+            finding.letter = entry;
+            finding.line = p.line;
+            finding.placeholder = std::string(bytes.substr(p.offset, p.length));
+            finding.placeholderProblem = p.step ? PlaceholderProblem::WrongForm : PlaceholderProblem::Unknown;
+            kept.push_back(std::move(finding));
+            continue;
+        }
+        const SubstitutionStep& step = substitutionSteps()[*p.step];
+        FieldUse& use = useOf(uses, step.answer);
+        LetterUse& letter = letterUse(use, entry);
+        if (!step.numbered)
+            continue;
+        if (p.itemLine) {
+            const auto governing = lineRanges.find(p.line);
+            auto range = governing != lineRanges.end() ? governing->second : std::pair{p.first, p.last};
+            range.first = std::max(range.first, firstItemShown(step.answer));
+            use.ranges.push_back(range);
+        } else {
+            letter.numbers.push_back(p.number);
+            use.fixedNumbers.insert(p.number);
+        }
+    }
+}
+
+fs::path withoutTrailingSeparator(const fs::path& folder)
+{
+    return folder.has_filename() ? folder : folder.parent_path();
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+Finding folderFinding(FolderProblem problem, const fs::path& path, std::error_code error)
+{
+    Finding finding{FindingKind::OutputFolder};
+    finding.folderProblem = problem;
+    finding.path = path;
+    finding.error = error;
+    return finding;
+}
+
+// What writing the letters into `folder` would meet, found without creating or writing anything.
+void checkOutputFolder(const fs::path& folder, const fs::path& templateFolder,
+                       const std::vector<TemplateEntry>& templates, std::vector<Finding>& findings)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::is_directory(status)) {
+        if (sameFolder(folder, templateFolder)) {
+            findings.push_back(folderFinding(FolderProblem::TemplateFolder, folder, {}));
+            return;
+        }
+        if (const std::error_code denied = folderWriteAccess(folder)) {
+            findings.push_back(folderFinding(FolderProblem::NotWritable, folder, denied));
+            return;
+        }
+        for (const TemplateEntry& entry : templates) {
+            const fs::path letter = folder / entry.fileName();
+            if (const std::error_code refused = replaceableFile(letter)) {
+                Finding finding{FindingKind::LetterNotWritable};
+                finding.letter = entry;
+                finding.path = letter;
+                finding.error = refused;
+                findings.push_back(std::move(finding));
+            }
+        }
+        return;
+    }
+    if (fs::exists(status)) {
+        findings.push_back(
+            folderFinding(FolderProblem::NotAFolder, folder, std::make_error_code(std::errc::not_a_directory)));
+        return;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        findings.push_back(folderFinding(FolderProblem::CannotCreate, folder, ec));
+        return;
+    }
+    // Missing: the run creates it and its missing parents under the nearest folder that exists.
+    for (fs::path parent = folder.parent_path(); !parent.empty(); parent = parent.parent_path()) {
+        const fs::file_status above = fs::status(parent, ec);
+        if (fs::is_directory(above)) {
+            if (const std::error_code denied = folderWriteAccess(parent))
+                findings.push_back(folderFinding(FolderProblem::CannotCreate, folder, denied));
+            return;
+        }
+        if (fs::exists(above)) {
+            findings.push_back(
+                folderFinding(FolderProblem::NotAFolder, folder, std::make_error_code(std::errc::not_a_directory)));
+            return;
+        }
+        if (parent == parent.parent_path())
+            break;
+    }
+}
+
+void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector<Finding>& findings)
+{
+    for (const FieldInfo& info : catalogue()) {
+        const FieldUse& use = uses[static_cast<std::size_t>(indexOf(info.field))];
+        if (use.letters.empty() && (info.kind != FieldKind::List || record.itemCount(info.field) == 0))
+            continue;
+        if (info.kind != FieldKind::List) {
+            if (isBlank(record.text(info.field))) {
+                Finding finding{FindingKind::Unanswered, info.field};
+                for (const LetterUse& letter : use.letters)
+                    finding.letters.push_back({letter.letter, {}});
+                findings.push_back(std::move(finding));
+            }
+            continue;
+        }
+
+        const std::vector<std::string_view> items = record.items(info.field);
+        const std::size_t count = items.size();
+        if (count == 0) {
+            Finding finding{FindingKind::Unanswered, info.field};
+            for (const LetterUse& letter : use.letters)
+                finding.letters.push_back({letter.letter, {}});
+            findings.push_back(std::move(finding));
+            continue;
+        }
+
+        Finding tooFew{FindingKind::TooFewItems, info.field};
+        tooFew.itemCount = count;
+        for (const LetterUse& letter : use.letters) {
+            std::set<std::size_t> missing;
+            for (const std::size_t n : letter.numbers) {
+                if (n > count)
+                    missing.insert(n);
+            }
+            if (!missing.empty())
+                tooFew.letters.push_back({letter.letter, {missing.begin(), missing.end()}});
+        }
+        for (const std::size_t n : use.fixedNumbers) {
+            if (n > count)
+                tooFew.numbers.push_back(n);
+        }
+        if (!tooFew.letters.empty())
+            findings.push_back(std::move(tooFew));
+
+        // Items 1 and 2 of the bonus lists never fill anything (the one-line bonus answers
+        // take their placeholders), so only the items from the first one a letter can show count.
+        const std::size_t first = firstItemShown(info.field);
+        Finding unshown{FindingKind::UnshownItems, info.field};
+        unshown.itemCount = count;
+        for (std::size_t n = first; n <= count; ++n) {
+            if (isBlank(items[n - 1]) || use.fixedNumbers.contains(n))
+                continue;
+            const bool inRange = std::any_of(use.ranges.begin(), use.ranges.end(), [n](const auto& range) {
+                return n >= range.first && (!range.second || n <= *range.second);
+            });
+            if (!inRange)
+                unshown.numbers.push_back(n);
+        }
+        if (!unshown.numbers.empty())
+            findings.push_back(std::move(unshown));
+    }
+}
+
+} // namespace
+
+std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings& settings, const CodePage& codePage)
+{
+    std::vector<Finding> findings;
+    const std::vector<TemplateEntry> templates = settings.templates ? *settings.templates : templateList(record);
+    if (templates.empty()) {
+        findings.push_back({FindingKind::NothingChosen});
+        return findings;
+    }
+
+    std::error_code ec;
+    const fs::path output = withoutTrailingSeparator(
+        settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
+                              : resolveOutputFolder(record.text(Field::OutputDirectory), settings.programFolder));
+    const fs::path templateFolder = fs::absolute(settings.templateFolder, ec);
+    checkOutputFolder(output, templateFolder, templates, findings);
+
+    Uses uses;
+    std::vector<Finding> kept;
+    for (const TemplateEntry& entry : templates) {
+        const fs::path path = templateFolder / entry.fileName();
+        std::string bytes;
+        try {
+            bytes = readFile(path);
+        } catch (const FileError& error) {
+            Finding finding{FindingKind::TemplateUnreadable};
+            finding.letter = entry;
+            finding.path = path;
+            finding.error = error.code();
+            findings.push_back(std::move(finding));
+            continue;
+        }
+        scanTemplate(entry, bytes, codePage, uses, kept);
+    }
+
+    addFieldFindings(record, uses, findings);
+    findings.insert(findings.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    return findings;
+}
+
+bool stopsTheRun(const Finding& finding)
+{
+    switch (finding.kind) {
+    case FindingKind::NothingChosen:
+    case FindingKind::OutputFolder:
+    case FindingKind::LetterNotWritable:
+    case FindingKind::TemplateUnreadable:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<int> letterNumbers(const std::vector<LetterUse>& letters)
+{
+    std::set<int> numbers;
+    for (const LetterUse& use : letters)
+        numbers.insert(use.letter.number);
+    return {numbers.begin(), numbers.end()};
+}
+
+} // namespace quillomat

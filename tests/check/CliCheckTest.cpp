@@ -1,0 +1,164 @@
+#include "CliCheck.h"
+
+#include "Cli.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quillomat::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCli = fs::path(QUILLOMAT_BIN_DIR) / "quillomat-cli";
+
+// A project answering Topic and listing two discoveries, and two text templates: letter 1
+// names discovery 3 and a misspelt placeholder, letter 2 uses the product.
+class CliCheckTest : public ::testing::Test
+{
+protected:
+    CliCheckTest()
+    {
+        fs::create_directories(templates);
+        for (int n = 1; n <= 50; ++n) {
+            writeBytes(templates / ("Template" + std::to_string(n) + ".txt"),
+                       "About <activity>.\r\n- <discovery #>\r\n");
+            writeBytes(templates / ("Template" + std::to_string(n) + ".html"),
+                       "<p>&lt;activity&gt;</p>\r\n<li>&lt;discovery #&gt;</li>\r\n");
+        }
+        writeBytes(project, "[Project]\r\nCB1=1\r\nCB2=0\r\nCB3=0\r\nOutputDirectory=" + (dir / "out").string() +
+                                "\r\nTopic=golf\r\nDiscoveries=a~~b\r\n");
+    }
+
+    void breakTheLetters()
+    {
+        writeBytes(templates / "Template1.txt", "<activity>\r\n- <discovery 1>\r\n- <discovery 3>\r\n<actvity>\r\n");
+        writeBytes(templates / "Template2.txt", "<product> and <discovery 2>\r\n");
+    }
+
+    CommandResult run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), kCli.string());
+        return runCommand(args);
+    }
+
+    TempDir dir;
+    fs::path templates = dir / "Templates";
+    fs::path project = dir / "letters.prj";
+};
+
+TEST_F(CliCheckTest, NothingToFixExitsWithZero)
+{
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.out, "Nothing to fix: every letter would be written with all its answers.\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CliCheckTest, FindingsAreGroupedOneALineAndExitWithOne)
+{
+    breakTheLetters();
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string(), "--kind", "text"});
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_EQ(result.out, "Unanswered questions:\n"
+                          "  Product (General): no answer, used by 1 letter.\n"
+                          "Lists:\n"
+                          "  Discoveries (Benefits): 2 items listed, but letter 1 names item 3.\n"
+                          "Placeholders the letters would keep:\n"
+                          "  Template1.txt:4: <actvity> is no placeholder the program knows: it stays in the letter "
+                          "as written.\n"
+                          "3 things to fix.\n");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CliCheckTest, KindLimitsTheCheck)
+{
+    breakTheLetters();
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string(), "--kind", "html"});
+    EXPECT_EQ(result.exitCode, kExitOk) << result.out;
+}
+
+TEST_F(CliCheckTest, RunStoppersComeFirst)
+{
+    fs::remove(templates / "Template7.html");
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_EQ(result.out, "What stops the run:\n  The template " + (templates / "Template7.html").string() +
+                              " is missing.\n1 thing to fix.\n");
+}
+
+struct UsageCase
+{
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class CliCheckUsageTest : public CliCheckTest, public ::testing::WithParamInterface<UsageCase>
+{
+};
+
+TEST_P(CliCheckUsageTest, WrongCommandLineExitsWithTwo)
+{
+    const CommandResult result = run(GetParam().args);
+    EXPECT_EQ(result.exitCode, kExitUsage);
+    EXPECT_EQ(result.err, "quillomat-cli: " + GetParam().message + "\n\n" + cliUsage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CliCheckUsageTest,
+    ::testing::Values(
+        UsageCase{"NoProject", {"check"}, "check needs a PROJECT"},
+        UsageCase{"Output", {"check", "a.prj", "--output", "x"}, "unknown option \"--output\""},
+        UsageCase{"Strict", {"check", "a.prj", "--strict"}, "unknown option \"--strict\""},
+        UsageCase{"BadKind", {"check", "a.prj", "--kind", "pdf"}, "unknown kind \"pdf\": use all, html or text"},
+        UsageCase{"TwoProjects", {"check", "a.prj", "b.prj"}, "check takes one PROJECT, not also \"b.prj\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliCheckTest, MissingProjectIsAFailure)
+{
+    const CommandResult result = run({"check", (dir / "none.prj").string()});
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_EQ(result.err, "Cannot open file \"" + (dir / "none.prj").string() + "\". No such file or directory.\n");
+}
+
+TEST_F(CliCheckTest, StrictGenerateWritesNothingWhenTheCheckFindsAProblem)
+{
+    breakTheLetters();
+    const CommandResult result = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("  Product (General): no answer, used by 1 letter.\n"), std::string::npos) << result.err;
+    EXPECT_TRUE(
+        result.err.ends_with("Nothing was written: --strict refuses to write while the check finds a problem.\n"));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CliCheckTest, StrictGenerateWritesWhenThereIsNothingToFix)
+{
+    const CommandResult result = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.out, "The sales letters have been successfully produced!\n");
+    EXPECT_EQ(listFolder(dir / "out").size(), 100u);
+}
+
+TEST_F(CliCheckTest, GenerateWithoutStrictStillWritesIncompleteLetters)
+{
+    breakTheLetters();
+    const CommandResult result = run({"generate", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(listFolder(dir / "out").size(), 100u);
+}
+
+TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
+{
+    EXPECT_EQ(numberList({}), "");
+    EXPECT_EQ(numberList({4}), "4");
+    EXPECT_EQ(numberList({5, 11}), "5, 11");
+    EXPECT_EQ(numberList({1, 2, 3, 5, 6, 9}), "1-3, 5, 6, 9");
+}
+
+} // namespace
+} // namespace quillomat::test
