@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "FileSystem.h"
+#include "ListLines.h"
 #include "PlaceholderScan.h"
 #include "Substitution.h"
 
@@ -49,21 +50,13 @@ bool isTextTemplate(const TemplateEntry& entry)
     return entry.kind == TemplateKind::Text;
 }
 
-// Notes what one template uses and which placeholders it would keep.
+// Notes what one template uses and which placeholders it would keep. Lists come from the
+// template's item lines and fixed numbers, as the run's list expansion reads them.
 void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const CodePage& codePage, Uses& uses,
                   std::vector<Finding>& kept)
 {
     const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
-    const std::vector<ScannedPlaceholder> found = scanPlaceholders(bytes, form, codePage);
-
-    // The placeholders of an item line share one range: the first one written on the line.
-    std::map<int, std::pair<std::size_t, std::optional<std::size_t>>> lineRanges;
-    for (const ScannedPlaceholder& p : found) {
-        if (p.step && !p.wrongForm && p.itemLine && (p.first != 1 || p.last))
-            lineRanges.try_emplace(p.line, p.first, p.last);
-    }
-
-    for (const ScannedPlaceholder& p : found) {
+    for (const ScannedPlaceholder& p : scanPlaceholders(bytes, form, codePage)) {
         if (!p.step || p.wrongForm) {
             Finding finding{FindingKind::KeptPlaceholder};
             finding.letter = entry;
@@ -74,19 +67,22 @@ void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const Code
             continue;
         }
         const SubstitutionStep& step = substitutionSteps()[*p.step];
-        FieldUse& use = useOf(uses, step.answer);
-        LetterUse& letter = letterUse(use, entry);
         if (!step.numbered)
-            continue;
-        if (p.itemLine) {
-            const auto governing = lineRanges.find(p.line);
-            auto range = governing != lineRanges.end() ? governing->second : std::pair{p.first, p.last};
-            range.first = std::max(range.first, firstItemShown(step.answer));
-            use.ranges.push_back(range);
-        } else {
-            letter.numbers.push_back(p.number);
-            use.fixedNumbers.insert(p.number);
+            letterUse(useOf(uses, step.answer), entry);
+    }
+
+    const TemplateLists lists = templateLists(bytes, form, codePage);
+    for (const RepeatedLine& line : lists.repeated) {
+        for (const NumberedPlaceholder& p : line.lists) {
+            FieldUse& use = useOf(uses, substitutionSteps()[p.step].answer);
+            letterUse(use, entry);
+            use.ranges.push_back({std::max(line.range.first, firstFilledItem(p.step)), line.range.last});
         }
+    }
+    for (const FixedPlaceholder& fixed : lists.fixed) {
+        FieldUse& use = useOf(uses, substitutionSteps()[fixed.step].answer);
+        letterUse(use, entry).numbers.push_back(fixed.number);
+        use.fixedNumbers.insert(fixed.number);
     }
 }
 

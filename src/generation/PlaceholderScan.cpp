@@ -1,5 +1,7 @@
 #include "PlaceholderScan.h"
 
+#include "ListLines.h"
+
 #include <array>
 #include <string>
 
@@ -63,45 +65,6 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
     return true;
 }
 
-// "#", "#..K", "#J..", "#J..K" with numbers from 1 without leading zeros and J <= K.
-bool parseRange(std::string_view spec, std::size_t& first, std::optional<std::size_t>& last)
-{
-    if (spec.empty() || spec.front() != '#')
-        return false;
-    spec.remove_prefix(1);
-    first = 1;
-    last.reset();
-    if (spec.empty())
-        return true;
-    const std::size_t dots = spec.find("..");
-    if (dots == npos)
-        return false;
-    const auto number = [](std::string_view digits, std::size_t& value) {
-        if (digits.empty() || digits.size() > 6 || digits.front() == '0')
-            return false;
-        value = 0;
-        for (const char c : digits) {
-            if (!isDigit(c))
-                return false;
-            value = value * 10 + static_cast<std::size_t>(c - '0');
-        }
-        return true;
-    };
-    const std::string_view from = spec.substr(0, dots);
-    const std::string_view to = spec.substr(dots + 2);
-    if (from.empty() && to.empty())
-        return false;
-    if (!from.empty() && !number(from, first))
-        return false;
-    if (!to.empty()) {
-        std::size_t value = 0;
-        if (!number(to, value) || value < first)
-            return false;
-        last = value;
-    }
-    return true;
-}
-
 // The step whose placeholder starts at `at`, the first in step order (the one that would
 // replace it), with the length it takes.
 bool matchStep(std::string_view text, std::size_t at, PlaceholderForm form, const CodePage& codePage,
@@ -126,9 +89,12 @@ bool matchStep(std::string_view text, std::size_t at, PlaceholderForm form, cons
             continue;
         const std::string_view spec = text.substr(from, end - from);
         if (spec.front() == '#') {
-            if (!parseRange(spec, found.first, found.last))
+            const std::optional<ItemRange> range = parseItemRange(spec);
+            if (!range)
                 continue;
             found.itemLine = true;
+            found.first = range->first;
+            found.last = range->last;
         } else {
             // Numbers are written without leading zeros; "<fact 01>" is never filled.
             if (spec.front() == '0' || spec.size() > 6 || spec.find_first_not_of("0123456789") != npos)
@@ -162,7 +128,12 @@ std::size_t nameEnd(std::string_view text, std::size_t at, std::string_view clos
 
 std::size_t firstItemShown(Field list)
 {
-    return list == Field::Bonuses || list == Field::BonusesDescriptions ? 3 : 1;
+    const auto& steps = substitutionSteps();
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        if (steps[s].numbered && steps[s].answer == list)
+            return firstFilledItem(s);
+    }
+    return 1;
 }
 
 std::vector<ScannedPlaceholder> scanPlaceholders(std::string_view text, PlaceholderForm form, const CodePage& codePage)
