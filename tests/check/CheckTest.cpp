@@ -224,12 +224,17 @@ TEST_P(OutputFolderTest, IsFoundAndNothingChanges)
     write(kText1, "<activity>\r\n");
     const fs::path output = GetParam().setUp(dir.path());
     settings.outputFolder = output;
+#if QUILLOMAT_POSIX_FAULTS
     std::optional<ImmutableGuard> guard;
     if (GetParam().immutable) {
         guard.emplace(dir / "closed");
         if (!guard->active())
             GTEST_SKIP() << guard->reason();
     }
+#else
+    if (GetParam().immutable)
+        GTEST_SKIP() << "needs the immutable attribute";
+#endif
     const std::vector<std::string> before = listFolder(dir.path());
 
     const std::vector<Finding> findings = check();
@@ -273,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  FolderProblem::CannotCreate, std::errc::operation_not_permitted, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#if QUILLOMAT_POSIX_FAULTS
 TEST_F(CheckTest, LetterThatCannotBeReplaced)
 {
     write(kText1, "<activity>\r\n");
@@ -289,6 +295,7 @@ TEST_F(CheckTest, LetterThatCannotBeReplaced)
     EXPECT_EQ(findings[0].letter->fileName(), "Template2.txt");
     EXPECT_EQ(findings[0].path, dir / "out" / "Template2.txt");
 }
+#endif
 
 TEST(CheckShipped, SampleProjectIsComplete)
 {
