@@ -176,6 +176,7 @@ int runGenerateCommand(const std::vector<std::string>& args, CliStreams streams)
             settings.templateFolder = *options.templates;
         settings.outputFolder = options.output;
         settings.templates = options.kinds;
+        settings.projectFile = project;
 
         TerminalProgress progress(streams.err, streams.errIsTerminal);
         const RunResult result = runGeneration(record, settings, progress, systemCodePage());

@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "ListLines.h"
+#include "OutputFolder.h"
 #include "Substitution.h"
 #include "TextLines.h"
 #include "Wrap.h"
@@ -15,28 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hasDirectoryPart(std::string_view text)
-{
-#ifdef _WIN32
-    return text.find_first_of("\\:") != std::string_view::npos;
-#else
-    return text.find('/') != std::string_view::npos;
-#endif
-}
-
-fs::path withTrailingSeparator(fs::path folder)
-{
-    const auto& native = folder.native();
-    if (native.empty() || native.back() != fs::path::preferred_separator)
-        folder += fs::path::preferred_separator;
-    return folder;
-}
-
 fs::path absoluteFolder(const fs::path& folder)
 {
     std::error_code ec;
     fs::path absolute = fs::absolute(folder, ec);
-    return withTrailingSeparator(ec ? folder : absolute);
+    return ec ? folder : absolute;
 }
 
 bool isTextTemplate(const std::string& fileName)
@@ -113,11 +97,16 @@ private:
     RunObserver& m_observer;
 };
 
+// Also for folders that do not exist yet, so that the check comes before anything is created.
 bool sameFolder(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
     const bool same = fs::equivalent(a, b, ec);
-    return !ec && same;
+    if (!ec)
+        return same;
+    const fs::path left = fs::weakly_canonical(a, ec);
+    const fs::path right = ec ? fs::path() : fs::weakly_canonical(b, ec);
+    return !ec && (left / "").lexically_normal() == (right / "").lexically_normal();
 }
 
 } // namespace
@@ -148,17 +137,6 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record)
     return templateList(all || record.flag(Field::CheckBox2), all || record.flag(Field::CheckBox3));
 }
 
-fs::path resolveOutputFolder(std::string_view text, const fs::path& programFolder)
-{
-    if (!text.empty() && text.front() == '"')
-        text.remove_prefix(1);
-    if (!text.empty() && text.back() == '"')
-        text.remove_suffix(1);
-    if (!hasDirectoryPart(text))
-        return absoluteFolder(text.empty() ? programFolder : programFolder / fs::path(text));
-    return absoluteFolder(fs::path(text));
-}
-
 int progressPercent(int k, int total)
 {
     if (total <= 0)
@@ -168,26 +146,22 @@ int progressPercent(int k, int total)
 
 RunSettings defaultRunSettings()
 {
-    const fs::path folder = programFolder();
-    return {folder, folder / std::string(kTemplateFolderName), std::nullopt, std::nullopt};
+    RunSettings settings;
+    settings.templateFolder = programFolder() / std::string(kTemplateFolderName);
+    settings.documentsFolder = documentsFolder();
+    return settings;
 }
 
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage)
 {
     RunResult result{RunOutcome::Produced, std::string(kProducedMessage), {}, 0};
-    result.outputFolder = settings.outputFolder
-                              ? absoluteFolder(*settings.outputFolder)
-                              : resolveOutputFolder(record.text(Field::OutputDirectory), settings.programFolder);
+    result.outputFolder =
+        absoluteFolder(settings.outputFolder ? *settings.outputFolder
+                                             : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
+                                                            settings.documentsFolder));
 
-    std::error_code ignored;
-    fs::create_directories(result.outputFolder, ignored);
-    if (!fs::is_directory(result.outputFolder, ignored)) {
-        result.outcome = RunOutcome::FolderNotCreated;
-        result.message = kFolderNotCreatedMessage;
-        return result;
-    }
-
+    // Every refusal comes before the folder is created, so that a refused run leaves nothing behind.
     const std::vector<TemplateEntry> chosen = settings.templates ? std::vector<TemplateEntry>{} : templateList(record);
     const std::vector<TemplateEntry>& templates = settings.templates ? *settings.templates : chosen;
     if (templates.empty()) {
@@ -200,6 +174,14 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     if (sameFolder(result.outputFolder, templateFolder)) {
         result.outcome = RunOutcome::SameFolder;
         result.message = kSameFolderMessage;
+        return result;
+    }
+
+    std::error_code ignored;
+    fs::create_directories(result.outputFolder, ignored);
+    if (!fs::is_directory(result.outputFolder, ignored)) {
+        result.outcome = RunOutcome::FolderNotCreated;
+        result.message = kFolderNotCreatedMessage;
         return result;
     }
 

@@ -19,7 +19,8 @@ std::string readFile(const std::filesystem::path& path);
 
 // Where the bytes of a replacement go: the real one writes to the temporary file;
 // tests put one in its place that fails or stores short at a chosen byte.
-class ByteSink {
+class ByteSink
+{
 public:
     virtual ~ByteSink() = default;
     // Stores up to `size` bytes into the open file `fd`; returns how many were stored,
@@ -40,6 +41,12 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes, By
 
 // The folder of the running executable, symlinks resolved, without a trailing separator.
 std::filesystem::path programFolder();
+
+// The user's documents folder: on Windows the known Documents folder, else the user's
+// profile; elsewhere the desktop's documents folder (XDG_DOCUMENTS_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, ~/.config when that is unset), else the home folder.
+// The folder need not exist. Empty only when not even a home folder is known.
+std::filesystem::path documentsFolder();
 
 // The code page of the user's locale (UTF-8 on current desktops).
 CodePage systemCodePage();

@@ -184,7 +184,8 @@ protected:
         s_folder = std::make_unique<test::TempDir>();
         ProjectRecord record;
         loadProject(kSampleProject, record);
-        RunSettings settings{s_folder->path(), kTemplateFolder, s_folder->path() / "letters", std::nullopt};
+        RunSettings settings{kTemplateFolder, s_folder->path() / "letters", std::nullopt, std::nullopt,
+                             s_folder->path()};
         RunObserver observer;
         s_result = runGeneration(record, settings, observer, CodePage::utf8());
     }
