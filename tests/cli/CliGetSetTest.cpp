@@ -172,7 +172,24 @@ TEST(CliSet, UsageErrorsNameTheProblemAndChangeNothing)
              Case{{"cb2=yes"}, "set: CB2 takes 0 or 1, not \"yes\""},
              Case{{"CB3="}, "set: CB3 takes 0 or 1, not \"\""},
              Case{{"CB3= 1"}, "set: CB3 takes 0 or 1, not \" 1\""},
-             Case{{"Facts=a\x1A" "b"}, "set: Facts cannot hold character 26, which ends a line in a project file"},
+             Case{{"Facts=a\x1A"
+                   "b"},
+                  "set: Facts cannot hold character 26, which ends a line in a project file"},
+             Case{{"Topic=a\x1A"}, "set: Topic cannot hold character 26, which ends a line in a project file"},
+             Case{{"Facts=a~~b"}, "set: Facts cannot hold \"~~\", which a project file reads as a line break"},
+             Case{{"Bonuses=a\\nb~~"}, "set: Bonuses cannot hold \"~~\", which a project file reads as a line break"},
+             Case{{"Bonuses=a~\\nb"},
+                  "set: Bonuses cannot hold a line that ends in \"~\", which a project file "
+                  "would read back as a different line break"},
+             Case{{"Facts=a\\n~\\n"},
+                  "set: Facts cannot hold a line that ends in \"~\", which a project file "
+                  "would read back as a different line break"},
+             Case{{std::string("Product=a\0b", 11)},
+                  "set: Product cannot hold a NUL byte, which ends the text for "
+                  "programs that read project files"},
+             Case{{"Site=a\x01"},
+                  "set: Site cannot hold control characters other than tab, form feed and escape, "
+                  "which make a project file read as binary"},
          }) {
         std::vector<std::string> args = {"set", path.string()};
         args.insert(args.end(), c.assignments.begin(), c.assignments.end());
