@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <clocale>
-#include <cstring>
 #endif
 
 namespace quillomat {
@@ -24,7 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
 
 [[noreturn]] void fail(FileError::Kind kind, const fs::path& path, std::error_code code)
 {
@@ -33,17 +35,50 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 
 #ifdef _WIN32
 using Stat = struct _stat64;
-int statFile(const fs::path& p, Stat* st) { return _wstat64(p.c_str(), st); }
-int openRead(const fs::path& p) { return _wopen(p.c_str(), _O_RDONLY | _O_BINARY); }
-int openNew(const fs::path& p, int mode) { return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode); }
-long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
-long long writeSome(int fd, const char* data, std::size_t size) { return _write(fd, data, static_cast<unsigned>(size)); }
-int syncFile(int fd) { return _commit(fd); }
-int closeFile(int fd) { return _close(fd); }
-bool isRegular(const Stat& st) { return (st.st_mode & _S_IFREG) != 0; }
-bool isFolder(const Stat& st) { return (st.st_mode & _S_IFDIR) != 0; }
-bool ownerMayWrite(const Stat& st) { return (st.st_mode & _S_IWRITE) != 0; }
-bool mayWrite(const fs::path& p) { return _waccess(p.c_str(), 2) == 0; }
+int statFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(p.c_str(), st);
+}
+int openRead(const fs::path& p)
+{
+    return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
+}
+int openNew(const fs::path& p, int mode)
+{
+    return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    return _read(fd, data, static_cast<unsigned>(size));
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+int syncFile(int fd)
+{
+    return _commit(fd);
+}
+int closeFile(int fd)
+{
+    return _close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return (st.st_mode & _S_IFREG) != 0;
+}
+bool isFolder(const Stat& st)
+{
+    return (st.st_mode & _S_IFDIR) != 0;
+}
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & _S_IWRITE) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    return _waccess(p.c_str(), 2) == 0;
+}
 void copyMode(int, const Stat&) {}
 void syncFolder(const fs::path&) {}
 int renameOver(const fs::path& from, const fs::path& to)
@@ -55,20 +90,53 @@ int renameOver(const fs::path& from, const fs::path& to)
 }
 #else
 using Stat = struct stat;
-int statFile(const fs::path& p, Stat* st) { return ::stat(p.c_str(), st); }
+int statFile(const fs::path& p, Stat* st)
+{
+    return ::stat(p.c_str(), st);
+}
 // O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
-int openRead(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
-int openNew(const fs::path& p, int mode) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }
-long long readSome(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
-long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
-int syncFile(int fd) { return ::fsync(fd); }
-int closeFile(int fd) { return ::close(fd); }
-bool isRegular(const Stat& st) { return S_ISREG(st.st_mode); }
-bool isFolder(const Stat& st) { return S_ISDIR(st.st_mode); }
+int openRead(const fs::path& p)
+{
+    return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+int openNew(const fs::path& p, int mode)
+{
+    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    return ::read(fd, data, size);
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+int syncFile(int fd)
+{
+    return ::fsync(fd);
+}
+int closeFile(int fd)
+{
+    return ::close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return S_ISREG(st.st_mode);
+}
+bool isFolder(const Stat& st)
+{
+    return S_ISDIR(st.st_mode);
+}
 // Root may write anything; a file without its owner's write bit still counts as
 // read-only, as the read-only attribute does on Windows.
-bool ownerMayWrite(const Stat& st) { return (st.st_mode & S_IWUSR) != 0; }
-bool mayWrite(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & S_IWUSR) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    return ::access(p.c_str(), W_OK) == 0;
+}
 // The owner first (only root may give a file away; others keep their own), then the
 // mode, since a change of owner clears the set-user-ID bits.
 void copyMode(int fd, const Stat& st)
@@ -85,7 +153,10 @@ void syncFolder(const fs::path& folder)
         ::close(fd);
     }
 }
-int renameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()); }
+int renameOver(const fs::path& from, const fs::path& to)
+{
+    return ::rename(from.c_str(), to.c_str());
+}
 #endif
 
 // Follows symlinks so that the file they point at is the one replaced.
@@ -102,19 +173,65 @@ fs::path resolveTarget(const fs::path& target)
     return resolved;
 }
 
-fs::path temporaryName(const fs::path& target, unsigned attempt)
+// A temporary file is named ".<target name>.quillomat-save-XXXXXX", six letters or digits
+// at the end, so that nothing else is taken for one: a hidden name that says what made it
+// and for which file.
+constexpr std::string_view kTemporaryMarker = ".quillomat-save-";
+constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// Everything of a temporary file's name before the six letters.
+fs::path::string_type temporaryPrefix(const fs::path& target)
 {
-    static std::mt19937 random{std::random_device{}()};
-    // Cut so that the suffix never pushes a long file name over the system's name limit.
+    // Cut so that the prefix and suffix never push a long file name over the system's name limit.
     fs::path::string_type base = target.filename().native();
     if (base.size() > 200)
         base.resize(200);
-    fs::path name = target.parent_path() / fs::path(base);
-    name += ".tmp" + std::to_string(random() % 1000000u) + "-" + std::to_string(attempt);
-    return name;
+    fs::path prefix(".");
+    prefix += base;
+    prefix += std::string(kTemporaryMarker);
+    return prefix.native();
 }
 
-class Descriptor {
+fs::path temporaryName(const fs::path& target)
+{
+    static std::mt19937 random{std::random_device{}()};
+    fs::path::string_type name = temporaryPrefix(target);
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+        name += static_cast<fs::path::value_type>(kTemporaryLetters[random() % kTemporaryLetters.size()]);
+    return target.parent_path() / fs::path(name);
+}
+
+bool isTemporaryOf(const fs::path::string_type& name, const fs::path::string_type& prefix)
+{
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const auto c = static_cast<unsigned long>(name[i]);
+        if (c > 0x7F || kTemporaryLetters.find(static_cast<char>(c)) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that an interrupted replacement of `target` left in its
+// folder: only regular files whose names fit the pattern for this very target.
+void removeStaleTemporaries(const fs::path& target)
+{
+    const fs::path::string_type prefix = temporaryPrefix(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryOf(it->path().filename().native(), prefix))
+            continue;
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
+    }
+}
+
+class Descriptor
+{
 public:
     explicit Descriptor(int fd) : m_fd(fd) {}
     Descriptor(const Descriptor&) = delete;
@@ -138,7 +255,10 @@ private:
 
 } // namespace
 
-long long ByteSink::write(int fd, const char* data, std::size_t size) { return writeSome(fd, data, size); }
+long long ByteSink::write(int fd, const char* data, std::size_t size)
+{
+    return writeSome(fd, data, size);
+}
 
 std::string readFile(const fs::path& path)
 {
@@ -188,7 +308,7 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
     fs::path temporary;
     int raw = -1;
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temporary = temporaryName(target, attempt);
+        temporary = temporaryName(target);
         raw = openNew(temporary, exists ? (existing.st_mode & 0777) : 0666);
         if (raw < 0 && errno != EEXIST)
             break;
@@ -233,6 +353,7 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
         fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, requested, code);
     }
     syncFolder(target.parent_path());
+    removeStaleTemporaries(target);
 }
 
 fs::path programFolder()

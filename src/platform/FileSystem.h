@@ -32,7 +32,9 @@ public:
 // complete new one: the bytes go to a temporary file in the target's folder, every
 // write is checked, the file is flushed to disk and closed, and only then renamed
 // over the target. A symlink is followed and its target replaced; an existing
-// target keeps its permissions. Throws FileError:
+// target keeps its permissions. The temporary file is named ".<name>.quillomat-save-XXXXXX";
+// after a replacement, such files of the same target that an interrupted replacement
+// left behind are removed. Throws FileError:
 //   NotWritable  - the existing target is read-only, immutable or not ours to write;
 //   CannotCreate - the folder is missing or no temporary file can be made in it;
 //   CannotWrite  - a write came up short, or the flush, close or rename failed.

@@ -123,6 +123,48 @@ TEST(CliSet, CreatesAMissingProjectWithTheDefaultsAndTheValues)
     EXPECT_NE(bytes.find("\r\nFacts=a~~b\\n\\t\\\r\n"), std::string::npos);
 }
 
+// A file that is no project, as other programs leave them: get and set refuse it by name
+// and never change it.
+TEST(CliGetSet, RefuseAFileThatIsNoProject)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"list.prj", "milk\r\neggs\r\nflour=2kg\r\n", "no [Project] section"},
+             Case{"notepad.prj", std::string("\xFF\xFE[\0P\0]\0\r\0\n\0", 12), "UTF-16 text"},
+             Case{"photo.prj", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "binary data"},
+         }) {
+        const fs::path path = dir / c.name;
+        writeBytes(path, c.bytes);
+        const std::string expected =
+            "quillomat-cli: \"" + path.string() + "\" is not a project file: it holds " + c.reason + ".\n";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"get", path.string()},
+                                                     std::vector<std::string>{"set", path.string(), "Topic=golf"}}) {
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, kExitFailure) << args.front() << " " << c.name;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, expected);
+            EXPECT_EQ(readBytes(path), c.bytes);
+        }
+    }
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"list.prj", "notepad.prj", "photo.prj"}));
+}
+
+TEST(CliGetSet, ReadAProjectAnEditorSavedWithAByteOrderMarkOrCrLineEnds)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, "\xEF\xBB\xBF[Project]\rProduct=Crumb\rFacts=a~~b\r");
+    EXPECT_EQ(cli({"get", path.string(), "Product", "Facts"}).out, "Product=Crumb\nFacts=a\\nb\n");
+    ASSERT_EQ(cli({"set", path.string(), "Topic=bread"}).exitCode, kExitOk);
+    EXPECT_EQ(cli({"get", path.string(), "Product", "Topic"}).out, "Product=Crumb\nTopic=bread\n");
+}
+
 struct FlagCase
 {
     std::vector<std::string> assignments;

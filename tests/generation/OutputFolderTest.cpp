@@ -1,6 +1,7 @@
 #include "OutputFolder.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace quillomat {
 namespace {
@@ -41,9 +42,9 @@ TEST_P(LetterFolderTest, ResolvesTheFieldAgainstTheProjectOrTheDocuments)
     EXPECT_EQ(letterFolder(GetParam().text, GetParam().project, kDocuments), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LetterFolderTest,
-    ::testing::Values(
+std::vector<LetterFolderCase> letterFolderCases()
+{
+    return {
         LetterFolderCase{"EmptyBesideTheProject", "", kProject, kWork / "golf letters"},
         LetterFolderCase{"EmptyUntitledInTheDocuments", "", std::nullopt, kDocuments / "Untitled letters"},
         LetterFolderCase{"OnlyTwoQuotesIsEmpty", "\"\"", kProject, kWork / "golf letters"},
@@ -66,20 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
         LetterFolderCase{"AbsoluteKeepsItsSeparator", ROOT "srv" SEP "letters" SEP, kProject,
                          fs::path(ROOT "srv" SEP "letters" SEP)},
         LetterFolderCase{"QuotedAbsoluteWithBlanks", "\"" ROOT "srv" SEP "my letters\"", kProject,
-                         fs::path(ROOT "srv") / "my letters"}
+                         fs::path(ROOT "srv") / "my letters"},
 #ifdef _WIN32
-        ,
         LetterFolderCase{"ForwardSlashesAreSeparators", "out/letters", kProject, kWork / "out" / "letters"},
         LetterFolderCase{"RootWithoutDriveTakesTheProjectsDrive", "\\letters", kProject, fs::path("C:\\letters")},
         LetterFolderCase{"OtherDriveAbsolute", "D:\\letters", kProject, fs::path("D:\\letters")},
         LetterFolderCase{"NetworkShare", "\\\\server\\share\\letters", kProject, fs::path("\\\\server\\share\\letters")}
 #else
-        ,
         LetterFolderCase{"BackslashIsNoSeparatorHere", "out\\letters", kProject, kWork / "out\\letters"},
         LetterFolderCase{"ColonIsNoSeparatorHere", "C:letters", kProject, kWork / "C:letters"}
 #endif
-        ),
-    [](const auto& info) { return std::string(info.param.name); });
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LetterFolderTest, ::testing::ValuesIn(letterFolderCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LetterFolder, RelativeProjectFileIsTakenFromTheCurrentFolder)
 {

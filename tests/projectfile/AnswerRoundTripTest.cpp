@@ -97,9 +97,10 @@ TEST(AnswerRoundTrip, EveryAcceptedAnswerReadsBackExactly)
         loadProject(path, loaded);
         EXPECT_TRUE(loaded.flag(Field::CheckBox3));
         for (const FieldInfo& info : catalogue()) {
-            if (info.kind != FieldKind::Flag)
+            if (info.kind != FieldKind::Flag) {
                 EXPECT_EQ(shown(loaded.text(info.field)), shown(record.text(info.field)))
                     << info.name << " with byte " << value;
+            }
         }
     }
     // Tab, form feed, escape and every printable or high byte in every shape, and the line
