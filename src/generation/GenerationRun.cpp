@@ -41,7 +41,9 @@ std::string letterText(std::string_view templateBytes, bool text, const ProjectR
     const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
     const std::string filled = substitute(expandListLines(joinLines(splitLines(templateBytes)), form, record, codePage),
                                           form, record, codePage);
-    std::vector<std::string> lines = splitLines(filled);
+    // A NUL in the filled text came from an answer (the template's own NUL ended its text
+    // above): it goes into the letter like any other byte, so no letter is cut short.
+    std::vector<std::string> lines = splitLines(filled, NulByte::IsText);
     if (text) {
         // The wrapped lines are joined with nothing after the last one and split again,
         // so a letter whose filled text ends in empty lines loses one of them.
@@ -57,7 +59,7 @@ std::string letterText(std::string_view templateBytes, bool text, const ProjectR
             else
                 wrapped += wrapLine(lines[i], codePage);
         }
-        lines = splitLines(wrapped);
+        lines = splitLines(wrapped, NulByte::IsText);
     }
     return joinLines(lines);
 }
@@ -75,7 +77,9 @@ std::string readTemplate(const fs::path& path)
 void writeLetter(const fs::path& path, std::string_view bytes)
 {
     try {
-        replaceFile(path, bytes);
+        // Whatever stands under the letter's name is replaced, a symbolic link included: a link
+        // planted in a shared output folder must not redirect the letter onto another file.
+        replaceFile(path, bytes, nullptr, Links::Replace);
     } catch (const FileError& error) {
         if (error.kind() == FileError::Kind::CannotWrite)
             throw FileError(error.kind(), path, error.code(), "Stream write error");

@@ -39,6 +39,14 @@ int statFile(const fs::path& p, Stat* st)
 {
     return _wstat64(p.c_str(), st);
 }
+int linkStatFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(p.c_str(), st);
+}
+bool isLink(const Stat&)
+{
+    return false;
+}
 int openRead(const fs::path& p)
 {
     return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
@@ -93,6 +101,14 @@ using Stat = struct stat;
 int statFile(const fs::path& p, Stat* st)
 {
     return ::stat(p.c_str(), st);
+}
+int linkStatFile(const fs::path& p, Stat* st)
+{
+    return ::lstat(p.c_str(), st);
+}
+bool isLink(const Stat& st)
+{
+    return S_ISLNK(st.st_mode);
 }
 // O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
 int openRead(const fs::path& p)
@@ -293,15 +309,19 @@ std::string readFile(const fs::path& path)
     return bytes;
 }
 
-void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink)
+void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink, Links links)
 {
     ByteSink plain;
     if (!sink)
         sink = &plain;
 
-    const fs::path target = resolveTarget(requested);
+    const bool follow = links == Links::Follow;
+    const fs::path target = follow ? resolveTarget(requested) : requested;
     Stat existing{};
-    const bool exists = statFile(target, &existing) == 0;
+    // A link that is to be replaced counts as no file: nothing of what it points to is
+    // checked, copied or touched.
+    const bool exists =
+        (follow ? statFile(target, &existing) : linkStatFile(target, &existing)) == 0 && !isLink(existing);
     if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         fail(FileError::Kind::NotWritable, requested, std::make_error_code(std::errc::permission_denied));
 

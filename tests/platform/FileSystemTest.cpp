@@ -178,6 +178,19 @@ TEST(ReplaceFile, FollowsSymlinksToTheRealFile)
     EXPECT_EQ(listFolder(dir / "a" / "b"), std::vector<std::string>{"real"});
 }
 
+TEST(ReplaceFile, ReplacesTheLinkItselfWhenAskedTo)
+{
+    TempDir dir;
+    writeBytes(dir / "target", "old");
+    fs::permissions(dir / "target", fs::perms(0400));
+    fs::create_symlink(dir / "target", dir / "letter");
+    replaceFile(dir / "letter", "new", nullptr, Links::Replace);
+    EXPECT_FALSE(fs::is_symlink(dir / "letter"));
+    EXPECT_EQ(readBytes(dir / "letter"), "new");
+    EXPECT_EQ(readBytes(dir / "target"), "old");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"letter", "target"}));
+}
+
 TEST(ReplaceFile, RefusesWhatItMayNotReplace)
 {
     TempDir dir;

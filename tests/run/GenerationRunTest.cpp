@@ -326,6 +326,62 @@ TEST_F(GenerationRunTest, ReplacesAnOlderLetter)
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
 }
 
+// Links planted in a shared output folder under the letters' names: each link is replaced by
+// the letter, and nothing is written where it points.
+TEST_F(GenerationRunTest, LinksUnderLetterNamesAreReplacedNeverFollowed)
+{
+    chooseOnly(Field::CheckBox2);
+    outputTo(dir / "shared");
+    fs::create_directories(dir / "shared");
+    fs::create_directories(dir / "elsewhere" / "folder");
+    writeBytes(dir / "elsewhere" / "victim", "someone else's file");
+    fs::create_symlink(dir / "elsewhere" / "victim", dir / "shared" / "Template1.html");
+    fs::create_symlink("../elsewhere/victim", dir / "shared" / "Template2.html");
+    fs::create_symlink(dir / "elsewhere" / "missing", dir / "shared" / "Template3.html");
+    fs::create_directory_symlink(dir / "elsewhere" / "folder", dir / "shared" / "Template4.html");
+    fs::create_symlink("Template5.html", dir / "shared" / "Template5.html");
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_EQ(readBytes(dir / "elsewhere" / "victim"), "someone else's file");
+    EXPECT_EQ(listFolder(dir / "elsewhere"), (std::vector<std::string>{"folder", "victim"}));
+    EXPECT_TRUE(listFolder(dir / "elsewhere" / "folder").empty());
+    for (const TemplateEntry& entry : templateList(true, false)) {
+        const fs::path letter = dir / "shared" / entry.fileName();
+        EXPECT_EQ(fs::symlink_status(letter).type(), fs::file_type::regular) << entry.fileName();
+        EXPECT_EQ(readBytes(letter), letterText(entry)) << entry.fileName();
+    }
+    EXPECT_EQ(listFolder(dir / "shared"), sorted(fileNames(templateList(true, false))));
+}
+
+TEST_F(GenerationRunTest, OutputFolderThatIsALinkIsFollowed)
+{
+    chooseOnly(Field::CheckBox3);
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "linked");
+    outputTo(dir / "linked");
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_TRUE(fs::is_symlink(dir / "linked"));
+    EXPECT_EQ(listFolder(dir / "real"), sorted(fileNames(templateList(false, true))));
+}
+
+// A NUL byte that an answer brings reaches every letter whole, in both kinds; a letter is
+// never cut short at it.
+TEST_F(GenerationRunTest, NulInAnAnswerReachesTheLettersWhole)
+{
+    const std::string topic("go\0lf\0", 6);
+    record.setText(Field::Topic, topic);
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_EQ(readBytes(settings.documentsFolder / "Untitled letters" / "Template9.html"),
+              "<p>Letter 9 about " + topic + ".</p>\r\n");
+    EXPECT_EQ(readBytes(settings.documentsFolder / "Untitled letters" / "Template9.txt"),
+              "Letter 9 about " + topic + ".\r\n");
+}
+
 // ---------------------------------------------------------------------------------------
 // Line handling: one template in, one letter out.
 
