@@ -9,6 +9,8 @@ using namespace quillomat;
 using namespace quillomat::test;
 namespace fs = std::filesystem;
 
+// The desktop's documents folder of Linux and other POSIX desktops; Windows asks the shell.
+#ifndef _WIN32
 namespace {
 
 // Sets an environment variable for the life of the object and restores the old value.
@@ -101,3 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+#endif
