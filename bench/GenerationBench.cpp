@@ -89,7 +89,7 @@ public:
     {
         std::random_device device;
         m_root = parent / ("quillomat-bench-" + std::to_string(device()));
-        settings.programFolder = m_root;
+        settings.documentsFolder = m_root;
         settings.templateFolder = m_root / "Templates";
         settings.outputFolder = m_root / "letters";
         fs::create_directories(settings.templateFolder);

@@ -192,6 +192,7 @@ int runCheckCommand(const RunOptions& options, CliStreams streams)
         if (options.templates)
             settings.templateFolder = *options.templates;
         settings.templates = options.kinds;
+        settings.projectFile = project;
         const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
         if (findings.empty()) {
             streams.out << "Nothing to fix: every letter would be written with all its answers.\n";

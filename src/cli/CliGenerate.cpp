@@ -94,6 +94,7 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
             settings.templateFolder = *options.templates;
         settings.outputFolder = options.output;
         settings.templates = options.kinds;
+        settings.projectFile = project;
 
         if (options.strict) {
             const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());

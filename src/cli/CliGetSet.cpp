@@ -1,6 +1,8 @@
+#include "AnswerRules.h"
 #include "Catalogue.h"
 #include "Cli.h"
 #include "FileError.h"
+#include "Messages.h"
 #include "ProjectFile.h"
 #include "ProjectRecord.h"
 
@@ -99,12 +101,11 @@ std::optional<std::string> parseAssignment(std::string_view argument, Assignment
         assignment = {*field, std::string(value)};
         return std::nullopt;
     }
-    // Character 26 ends a line when a project file is read: whatever followed it would be lost.
-    if (value.find('\x1A') != std::string_view::npos)
-        return "set: " + std::string(info.key) + " cannot hold character 26, which ends a line in a project file";
     Unescaped unescaped = unescapeValue(value);
     if (info.kind != FieldKind::List && unescaped.hasLineBreak)
         return "set: " + std::string(info.key) + " is a one-line answer and cannot hold a line break";
+    if (const std::optional<AnswerProblem> problem = answerProblem(*field, unescaped.text))
+        return "set: " + std::string(info.key) + " " + answerProblemText(*problem);
     assignment = {*field, std::move(unescaped.text)};
     return std::nullopt;
 }

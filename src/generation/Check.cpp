@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "ListLines.h"
+#include "OutputFolder.h"
 #include "PlaceholderScan.h"
 #include "Substitution.h"
 
@@ -238,7 +239,8 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
     std::error_code ec;
     const fs::path output = withoutTrailingSeparator(
         settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
-                              : resolveOutputFolder(record.text(Field::OutputDirectory), settings.programFolder));
+                              : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
+                                             settings.documentsFolder));
     const fs::path templateFolder = fs::absolute(settings.templateFolder, ec);
     checkOutputFolder(output, templateFolder, templates, findings);
 

@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "ListLines.h"
+#include "OutputFolder.h"
 #include "Substitution.h"
 #include "TextLines.h"
 #include "Wrap.h"
@@ -15,28 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hasDirectoryPart(std::string_view text)
-{
-#ifdef _WIN32
-    return text.find_first_of("\\:") != std::string_view::npos;
-#else
-    return text.find('/') != std::string_view::npos;
-#endif
-}
-
-fs::path withTrailingSeparator(fs::path folder)
-{
-    const auto& native = folder.native();
-    if (native.empty() || native.back() != fs::path::preferred_separator)
-        folder += fs::path::preferred_separator;
-    return folder;
-}
-
 fs::path absoluteFolder(const fs::path& folder)
 {
     std::error_code ec;
     fs::path absolute = fs::absolute(folder, ec);
-    return withTrailingSeparator(ec ? folder : absolute);
+    return ec ? folder : absolute;
 }
 
 bool isTextTemplate(const std::string& fileName)
@@ -57,7 +41,9 @@ std::string letterText(std::string_view templateBytes, bool text, const ProjectR
     const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
     const std::string filled = substitute(expandListLines(joinLines(splitLines(templateBytes)), form, record, codePage),
                                           form, record, codePage);
-    std::vector<std::string> lines = splitLines(filled);
+    // A NUL in the filled text came from an answer (the template's own NUL ended its text
+    // above): it goes into the letter like any other byte, so no letter is cut short.
+    std::vector<std::string> lines = splitLines(filled, NulByte::IsText);
     if (text) {
         // The wrapped lines are joined with nothing after the last one and split again,
         // so a letter whose filled text ends in empty lines loses one of them.
@@ -73,7 +59,7 @@ std::string letterText(std::string_view templateBytes, bool text, const ProjectR
             else
                 wrapped += wrapLine(lines[i], codePage);
         }
-        lines = splitLines(wrapped);
+        lines = splitLines(wrapped, NulByte::IsText);
     }
     return joinLines(lines);
 }
@@ -91,7 +77,9 @@ std::string readTemplate(const fs::path& path)
 void writeLetter(const fs::path& path, std::string_view bytes)
 {
     try {
-        replaceFile(path, bytes);
+        // Whatever stands under the letter's name is replaced, a symbolic link included: a link
+        // planted in a shared output folder must not redirect the letter onto another file.
+        replaceFile(path, bytes, nullptr, Links::Replace);
     } catch (const FileError& error) {
         if (error.kind() == FileError::Kind::CannotWrite)
             throw FileError(error.kind(), path, error.code(), "Stream write error");
@@ -113,11 +101,16 @@ private:
     RunObserver& m_observer;
 };
 
+// Also for folders that do not exist yet, so that the check comes before anything is created.
 bool sameFolder(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
     const bool same = fs::equivalent(a, b, ec);
-    return !ec && same;
+    if (!ec)
+        return same;
+    const fs::path left = fs::weakly_canonical(a, ec);
+    const fs::path right = ec ? fs::path() : fs::weakly_canonical(b, ec);
+    return !ec && (left / "").lexically_normal() == (right / "").lexically_normal();
 }
 
 } // namespace
@@ -148,17 +141,6 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record)
     return templateList(all || record.flag(Field::CheckBox2), all || record.flag(Field::CheckBox3));
 }
 
-fs::path resolveOutputFolder(std::string_view text, const fs::path& programFolder)
-{
-    if (!text.empty() && text.front() == '"')
-        text.remove_prefix(1);
-    if (!text.empty() && text.back() == '"')
-        text.remove_suffix(1);
-    if (!hasDirectoryPart(text))
-        return absoluteFolder(text.empty() ? programFolder : programFolder / fs::path(text));
-    return absoluteFolder(fs::path(text));
-}
-
 int progressPercent(int k, int total)
 {
     if (total <= 0)
@@ -168,26 +150,22 @@ int progressPercent(int k, int total)
 
 RunSettings defaultRunSettings()
 {
-    const fs::path folder = programFolder();
-    return {folder, folder / std::string(kTemplateFolderName), std::nullopt, std::nullopt};
+    RunSettings settings;
+    settings.templateFolder = programFolder() / std::string(kTemplateFolderName);
+    settings.documentsFolder = documentsFolder();
+    return settings;
 }
 
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage)
 {
     RunResult result{RunOutcome::Produced, std::string(kProducedMessage), {}, 0};
-    result.outputFolder = settings.outputFolder
-                              ? absoluteFolder(*settings.outputFolder)
-                              : resolveOutputFolder(record.text(Field::OutputDirectory), settings.programFolder);
+    result.outputFolder =
+        absoluteFolder(settings.outputFolder ? *settings.outputFolder
+                                             : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
+                                                            settings.documentsFolder));
 
-    std::error_code ignored;
-    fs::create_directories(result.outputFolder, ignored);
-    if (!fs::is_directory(result.outputFolder, ignored)) {
-        result.outcome = RunOutcome::FolderNotCreated;
-        result.message = kFolderNotCreatedMessage;
-        return result;
-    }
-
+    // Every refusal comes before the folder is created, so that a refused run leaves nothing behind.
     const std::vector<TemplateEntry> chosen = settings.templates ? std::vector<TemplateEntry>{} : templateList(record);
     const std::vector<TemplateEntry>& templates = settings.templates ? *settings.templates : chosen;
     if (templates.empty()) {
@@ -200,6 +178,14 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     if (sameFolder(result.outputFolder, templateFolder)) {
         result.outcome = RunOutcome::SameFolder;
         result.message = kSameFolderMessage;
+        return result;
+    }
+
+    std::error_code ignored;
+    fs::create_directories(result.outputFolder, ignored);
+    if (!fs::is_directory(result.outputFolder, ignored)) {
+        result.outcome = RunOutcome::FolderNotCreated;
+        result.message = kFolderNotCreatedMessage;
         return result;
     }
 

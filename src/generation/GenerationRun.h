@@ -39,13 +39,6 @@ struct TemplateEntry
 std::vector<TemplateEntry> templateList(bool html, bool text);
 std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 
-// The output folder named by the text of OutputDirectory: one double quote removed at
-// each end, a bare name (no "/" on POSIX; no backslash and no ":" on Windows) placed under the
-// program folder, so that an empty text names the program folder itself, any other
-// relative path made absolute against the current directory, and the platform's
-// separator added at the end.
-std::filesystem::path resolveOutputFolder(std::string_view text, const std::filesystem::path& programFolder);
-
 // The progress shown before template k (1 to total) is processed: 100 * k / total,
 // rounded to the nearest whole number.
 int progressPercent(int k, int total);
@@ -54,7 +47,7 @@ int progressPercent(int k, int total);
 // shows the progress window on started(), repaints on progress(), and undoes it all on
 // finished(), which always follows started(), also when the run ends with an error.
 // started() comes only once the folder exists and there is something to write; a run
-// that ends with FolderNotCreated, NothingChosen or SameFolder calls none of the three.
+// that ends with NothingChosen, SameFolder or FolderNotCreated calls none of the three.
 class RunObserver
 {
 public:
@@ -66,21 +59,24 @@ public:
 
 struct RunSettings
 {
-    std::filesystem::path programFolder;                 // where bare output folder names go
-    std::filesystem::path templateFolder;                // usually programFolder / "Templates"
+    std::filesystem::path templateFolder;                // usually "Templates" beside the program
     std::optional<std::filesystem::path> outputFolder;   // taken as given instead of OutputDirectory
                                                          // (a relative path against the current directory)
     std::optional<std::vector<TemplateEntry>> templates; // instead of the record's choice
+    std::optional<std::filesystem::path> projectFile;    // the project's file; none while untitled
+    std::filesystem::path documentsFolder;               // the base of an untitled project's folder
 };
 
-// Settings for the running program: the program folder and the Templates folder beside it.
+// Settings for the running program: the Templates folder beside it, the user's documents
+// folder, no project file.
 RunSettings defaultRunSettings();
 
+// A run that is refused (all but Produced) writes nothing and creates no folder.
 enum class RunOutcome
 {
     Produced,         // every letter was written: kProducedMessage
-    FolderNotCreated, // kFolderNotCreatedMessage; nothing written
-    NothingChosen,    // no template kind chosen: kNothingChosenMessage; nothing written
+    FolderNotCreated, // kFolderNotCreatedMessage
+    NothingChosen,    // no template kind chosen: kNothingChosenMessage
     SameFolder,       // the output folder is the template folder: kSameFolderMessage
 };
 
@@ -88,15 +84,14 @@ struct RunResult
 {
     RunOutcome outcome;
     std::string message;                // the text to show the user
-    std::filesystem::path outputFolder; // resolved, absolute
+    std::filesystem::path outputFolder; // where the letters go (letterFolder(), or the given folder), absolute
     int lettersWritten = 0;
 };
 
 // Fills every template of the list with the record's answers and writes one letter
-// per template. File errors end the run by throwing FileError whose text is the
-// message to show ("Cannot open file ...", "Cannot create file ...", "Stream write
-// error"); letters written before the failing one stay, and no letter is ever left
-// half-written.
+// per template into the output folder, created with its parents when missing. File errors end the run by throwing
+// FileError whose text is the message to show ("Cannot open file ...", "Cannot create file ...", "Stream write error");
+// letters written before the failing one stay, and no letter is ever left half-written.
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage);
 

@@ -2,11 +2,10 @@
 
 namespace quillomat {
 
-std::vector<std::string> splitLines(std::string_view text)
+std::vector<std::string> splitLines(std::string_view text, NulByte nul)
 {
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    if (nul == NulByte::EndsText)
+        text = text.substr(0, text.find('\0'));
 
     std::vector<std::string> lines;
     std::size_t from = 0;

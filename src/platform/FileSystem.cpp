@@ -39,6 +39,14 @@ int statFile(const fs::path& p, Stat* st)
 {
     return _wstat64(p.c_str(), st);
 }
+int linkStatFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(p.c_str(), st);
+}
+bool isLink(const Stat&)
+{
+    return false;
+}
 int openRead(const fs::path& p)
 {
     return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
@@ -97,6 +105,14 @@ using Stat = struct stat;
 int statFile(const fs::path& p, Stat* st)
 {
     return ::stat(p.c_str(), st);
+}
+int linkStatFile(const fs::path& p, Stat* st)
+{
+    return ::lstat(p.c_str(), st);
+}
+bool isLink(const Stat& st)
+{
+    return S_ISLNK(st.st_mode);
 }
 // O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
 int openRead(const fs::path& p)
@@ -181,16 +197,61 @@ fs::path resolveTarget(const fs::path& target)
     return resolved;
 }
 
-fs::path temporaryName(const fs::path& target, unsigned attempt)
+// A temporary file is named ".<target name>.quillomat-save-XXXXXX", six letters or digits
+// at the end, so that nothing else is taken for one: a hidden name that says what made it
+// and for which file.
+constexpr std::string_view kTemporaryMarker = ".quillomat-save-";
+constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// Everything of a temporary file's name before the six letters.
+fs::path::string_type temporaryPrefix(const fs::path& target)
 {
-    static std::mt19937 random{std::random_device{}()};
-    // Cut so that the suffix never pushes a long file name over the system's name limit.
+    // Cut so that the prefix and suffix never push a long file name over the system's name limit.
     fs::path::string_type base = target.filename().native();
     if (base.size() > 200)
         base.resize(200);
-    fs::path name = target.parent_path() / fs::path(base);
-    name += ".tmp" + std::to_string(random() % 1000000u) + "-" + std::to_string(attempt);
-    return name;
+    fs::path prefix(".");
+    prefix += base;
+    prefix += std::string(kTemporaryMarker);
+    return prefix.native();
+}
+
+fs::path temporaryName(const fs::path& target)
+{
+    static std::mt19937 random{std::random_device{}()};
+    fs::path::string_type name = temporaryPrefix(target);
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+        name += static_cast<fs::path::value_type>(kTemporaryLetters[random() % kTemporaryLetters.size()]);
+    return target.parent_path() / fs::path(name);
+}
+
+bool isTemporaryOf(const fs::path::string_type& name, const fs::path::string_type& prefix)
+{
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const auto c = static_cast<unsigned long>(name[i]);
+        if (c > 0x7F || kTemporaryLetters.find(static_cast<char>(c)) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that an interrupted replacement of `target` left in its
+// folder: only regular files whose names fit the pattern for this very target.
+void removeStaleTemporaries(const fs::path& target)
+{
+    const fs::path::string_type prefix = temporaryPrefix(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryOf(it->path().filename().native(), prefix))
+            continue;
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
+    }
 }
 
 class Descriptor
@@ -278,22 +339,26 @@ std::error_code folderWriteAccess(const fs::path& folder)
     return {};
 }
 
-void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink)
+void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink, Links links)
 {
     ByteSink plain;
     if (!sink)
         sink = &plain;
 
-    const fs::path target = resolveTarget(requested);
+    const bool follow = links == Links::Follow;
+    const fs::path target = follow ? resolveTarget(requested) : requested;
     Stat existing{};
-    const bool exists = statFile(target, &existing) == 0;
+    // A link that is to be replaced counts as no file: nothing of what it points to is
+    // checked, copied or touched.
+    const bool exists =
+        (follow ? statFile(target, &existing) : linkStatFile(target, &existing)) == 0 && !isLink(existing);
     if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         fail(FileError::Kind::NotWritable, requested, std::make_error_code(std::errc::permission_denied));
 
     fs::path temporary;
     int raw = -1;
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temporary = temporaryName(target, attempt);
+        temporary = temporaryName(target);
         raw = openNew(temporary, exists ? (existing.st_mode & 0777) : 0666);
         if (raw < 0 && errno != EEXIST)
             break;
@@ -338,6 +403,7 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
         fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, requested, code);
     }
     syncFolder(target.parent_path());
+    removeStaleTemporaries(target);
 }
 
 fs::path programFolder()

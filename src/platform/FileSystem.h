@@ -28,16 +28,26 @@ public:
     virtual long long write(int fd, const char* data, std::size_t size);
 };
 
+// What replaceFile does with a symbolic link that stands under the target's name.
+enum class Links
+{
+    Follow,  // replace the file the link points to (a user's own link to a project)
+    Replace, // replace the link itself and never write through it (letters)
+};
+
 // Replaces `target` with `bytes` so that it is always either the old file or the
 // complete new one: the bytes go to a temporary file in the target's folder, every
 // write is checked, the file is flushed to disk and closed, and only then renamed
-// over the target. A symlink is followed and its target replaced; an existing
-// target keeps its permissions. Throws FileError:
+// over the target. A symlink is followed and its target replaced, or with Links::Replace
+// replaced itself; an existing target keeps its permissions. The temporary file is named
+// ".<name>.quillomat-save-XXXXXX"; after a replacement, such files of the same target that
+// an interrupted replacement left behind are removed. Throws FileError:
 //   NotWritable  - the existing target is read-only, immutable or not ours to write;
 //   CannotCreate - the folder is missing or no temporary file can be made in it;
 //   CannotWrite  - a write came up short, or the flush, close or rename failed.
 // On any failure the temporary file is removed and the target is left untouched.
-void replaceFile(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr);
+void replaceFile(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr,
+                 Links links = Links::Follow);
 
 // Whether replaceFile() would replace the existing file `target`, found without writing:
 // no error when it would (or when nothing stands there), else the reason it would refuse.
@@ -49,6 +59,12 @@ std::error_code folderWriteAccess(const std::filesystem::path& folder);
 
 // The folder of the running executable, symlinks resolved, without a trailing separator.
 std::filesystem::path programFolder();
+
+// The user's documents folder: on Windows the known Documents folder, else the user's
+// profile; elsewhere the desktop's documents folder (XDG_DOCUMENTS_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, ~/.config when that is unset), else the home folder.
+// The folder need not exist. Empty only when not even a home folder is known.
+std::filesystem::path documentsFolder();
 
 // The code page of the user's locale (UTF-8 on current desktops).
 CodePage systemCodePage();

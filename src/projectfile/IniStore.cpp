@@ -69,43 +69,37 @@ bool parseIniInteger(std::string_view text, long long& value)
 IniStore IniStore::parse(std::string_view bytes)
 {
     IniStore store;
+    // Editors on Windows put a byte-order mark before the first line of a UTF-8 file.
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone; // the section entries go to; kNone drops them
-    std::string line;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
+        std::size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = bytes.size();
         const std::string_view raw = bytes.substr(pos, end - pos);
         pos = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
 
-        line.clear();
-        bool endOfText = false;
-        for (const char c : raw) {
-            if (c == '\r')
-                continue;
-            if (c == kEndOfFileMark) {
-                endOfText = line.empty();
-                break;
-            }
-            line += c;
-        }
-        if (endOfText)
+        const std::size_t mark = raw.find(kEndOfFileMark);
+        if (mark == 0)
             break;
+        const std::string_view line = raw.substr(0, mark);
         if (line.empty())
             continue;
 
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            const std::string_view name = std::string_view(line).substr(1, line.size() - 2);
+            const std::string_view name = line.substr(1, line.size() - 2);
             if (store.findSection(name)) {
                 current = kNone;
             } else {
-                store.m_sections.push_back({std::string(name), {}});
-                current = store.m_sections.size() - 1;
+                current = store.addSection(name);
             }
-        } else if (current != kNone && line.find('=') != std::string::npos) {
-            store.m_sections[current].entries.push_back(line);
+        } else if (current != kNone && line.find('=') != std::string_view::npos) {
+            store.m_sections[current].entries.emplace_back(line);
         }
     }
     return store;
@@ -129,13 +123,30 @@ std::string IniStore::format() const
     return out;
 }
 
+std::string IniStore::sectionKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = asciiUpper(c);
+    return key;
+}
+
+std::size_t IniStore::addSection(std::string_view name)
+{
+    m_sections.push_back({std::string(name), {}});
+    m_sectionIndex.emplace(sectionKey(name), m_sections.size() - 1);
+    return m_sections.size() - 1;
+}
+
 const IniStore::Section* IniStore::findSection(std::string_view name) const
 {
-    for (const Section& section : m_sections) {
-        if (asciiEqualIgnoreCase(section.name, name))
-            return &section;
-    }
-    return nullptr;
+    const auto found = m_sectionIndex.find(sectionKey(name));
+    return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
+}
+
+bool IniStore::hasSection(std::string_view name) const
+{
+    return findSection(name) != nullptr;
 }
 
 IniStore::Section* IniStore::findSection(std::string_view name)
@@ -169,10 +180,8 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     line.append(key).append("=").append(value);
 
     Section* target = findSection(section);
-    if (!target) {
-        m_sections.push_back({std::string(section), {}});
-        target = &m_sections.back();
-    }
+    if (!target)
+        target = &m_sections[addSection(section)];
     for (std::string& entry : target->entries) {
         if (asciiEqualIgnoreCase(keyOf(entry), key)) {
             if (entry != line) {
@@ -191,18 +200,21 @@ void IniStore::writeBool(std::string_view section, std::string_view key, bool va
     writeString(section, key, value ? "1" : "0");
 }
 
-IniStore openIniFile(const std::filesystem::path& path)
+std::string readIniFile(const std::filesystem::path& path)
 {
-    std::string bytes;
     try {
-        bytes = readFile(path);
+        return readFile(path);
     } catch (const FileError& error) {
         const std::error_code code = error.code();
         if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory)
             return {};
         throw FileError(FileError::Kind::CannotOpen, path, code, fileAccessErrorText(code));
     }
-    return IniStore::parse(bytes);
+}
+
+IniStore openIniFile(const std::filesystem::path& path)
+{
+    return IniStore::parse(readIniFile(path));
 }
 
 bool closeIniFile(const std::filesystem::path& path, const IniStore& store, ByteSink* sink)

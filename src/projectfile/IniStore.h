@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillomat {
 
 class ByteSink;
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The sections and entry lines of an INI-style file, with the reading and writing
 // rules of project files. Section names and keys are matched without regard to the
@@ -16,8 +19,8 @@ class ByteSink;
 class IniStore
 {
 public:
-    // Reads bytes by the file's line rules: a line ends at LF (a CR before it or any
-    // other CR is dropped), character 26 at the start of a line ends the text and
+    // Reads bytes by the file's line rules: a UTF-8 byte-order mark at the start is skipped,
+    // a line ends at CR LF, at a lone LF or at a lone CR, character 26 at the start of a line ends the text and
     // inside a line ends that line, empty lines and lines without "=" are dropped,
     // as are entries before the first "[name]" header and every later section whose
     // name was already met. The result counts as unchanged.
@@ -42,6 +45,9 @@ public:
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeBool(std::string_view section, std::string_view key, bool value);
 
+    // Whether the store holds a section of that name (in any letter case).
+    bool hasSection(std::string_view name) const;
+
     // Whether a write added or changed an entry since parse().
     bool changed() const { return m_changed; }
 
@@ -52,15 +58,24 @@ private:
         std::vector<std::string> entries;
     };
 
+    // Section names are matched through their upper-case spelling, so that finding one
+    // costs the same however many sections a file holds.
+    static std::string sectionKey(std::string_view name);
+    std::size_t addSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     Section* findSection(std::string_view name);
 
     std::vector<Section> m_sections;
+    std::unordered_map<std::string, std::size_t> m_sectionIndex;
     bool m_changed = false;
 };
 
 // Parses the value of readBool(); false when it is no 32-bit signed integer.
 bool parseIniInteger(std::string_view text, long long& value);
+
+// The bytes of the file at `path`; none when the file does not exist. An existing file
+// that cannot be read throws FileError(CannotOpen) whose text is "File access denied" or "I/O error N".
+std::string readIniFile(const std::filesystem::path& path);
 
 // Open: the store of the file at `path`; an empty store when the file does not exist.
 // An existing file that cannot be read throws FileError(CannotOpen) whose text is

@@ -1,7 +1,10 @@
 #include "ProjectFile.h"
 
+#include "AnswerRules.h"
 #include "Ascii.h"
 #include "FileSystem.h"
+
+#include <algorithm>
 
 namespace quillomat {
 
@@ -15,7 +18,87 @@ bool flagDefault(Field field)
     return field == Field::CheckBox1;
 }
 
+class NotAProjectCategory : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "quillomat.project"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<NotAProjectReason>(value)) {
+        case NotAProjectReason::NoProjectSection:
+            return "no [Project] section";
+        case NotAProjectReason::Utf16Text:
+            return "UTF-16 text";
+        case NotAProjectReason::BinaryData:
+            return "binary data";
+        }
+        return "not a project file";
+    }
+};
+
+bool onlyBlanksAndLineBreaks(std::string_view bytes)
+{
+    return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::optional<NotAProjectReason> encodingReason(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return NotAProjectReason::Utf16Text;
+    if (std::any_of(bytes.begin(), bytes.end(), isBinaryByte))
+        return NotAProjectReason::BinaryData;
+    return std::nullopt;
+}
+
+std::optional<NotAProjectReason> contentReason(std::string_view bytes, const IniStore& store)
+{
+    if (store.hasSection(kProjectSection))
+        return std::nullopt;
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    if (onlyBlanksAndLineBreaks(bytes))
+        return std::nullopt;
+    return NotAProjectReason::NoProjectSection;
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& path, NotAProjectReason reason)
+{
+    const std::error_code code = make_error_code(reason);
+    throw FileError(FileError::Kind::NotAProject, path, code,
+                    "\"" + path.string() + "\" is not a project file: it holds " + code.message());
+}
+
+// Reads the file as a project, refusing one that holds something else.
+IniStore openProjectFile(const std::filesystem::path& path)
+{
+    const std::string bytes = readIniFile(path);
+    if (const auto reason = encodingReason(bytes))
+        refuse(path, *reason);
+    IniStore store = IniStore::parse(bytes);
+    if (const auto reason = contentReason(bytes, store))
+        refuse(path, *reason);
+    return store;
+}
+
 } // namespace
+
+const std::error_category& notAProjectCategory()
+{
+    static const NotAProjectCategory category;
+    return category;
+}
+
+std::error_code make_error_code(NotAProjectReason reason)
+{
+    return {static_cast<int>(reason), notAProjectCategory()};
+}
+
+std::optional<NotAProjectReason> notAProjectReason(std::string_view bytes)
+{
+    if (const auto reason = encodingReason(bytes))
+        return reason;
+    return contentReason(bytes, IniStore::parse(bytes));
+}
 
 std::string encodeListText(std::string_view text)
 {
@@ -91,7 +174,7 @@ ProjectRecord readProject(const IniStore& store)
 
 void loadProject(const std::filesystem::path& path, ProjectRecord& record)
 {
-    record = readProject(openIniFile(path));
+    record = readProject(openProjectFile(path));
 }
 
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record)
@@ -102,7 +185,7 @@ SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& r
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
                        std::string* failure)
 {
-    IniStore store = openIniFile(path);
+    IniStore store = openProjectFile(path);
     writeProject(store, record);
     try {
         return closeIniFile(path, store, sink) ? SaveResult::Written : SaveResult::Unchanged;

@@ -4,8 +4,10 @@
 #include "ProjectRecord.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quillomat {
 
@@ -13,10 +15,24 @@ class ByteSink;
 
 inline constexpr std::string_view kProjectSection = "Project";
 
+// Why an existing file is no project file. It is then neither loaded nor rewritten.
+enum class NotAProjectReason
+{
+    NoProjectSection = 1, // text without a [Project] section
+    Utf16Text,            // starts with a UTF-16 byte-order mark
+    BinaryData,           // holds a NUL or another control character text files do not hold (isBinaryByte)
+};
+const std::error_category& notAProjectCategory();
+std::error_code make_error_code(NotAProjectReason reason);
+
+// The reason `bytes` are no project file, or nothing when they are one. Empty files and
+// files of nothing but blanks and line breaks count as projects of defaults.
+std::optional<NotAProjectReason> notAProjectReason(std::string_view bytes);
+
 // Fills `record` from the project file at `path`: every field takes the file's value
-// or its default. A missing file, or one that is no project file, gives the defaults.
-// An existing file that cannot be read throws FileError(CannotOpen) whose text is
-// "File access denied" or "I/O error N"; the record is then left unchanged.
+// or its default. A missing file gives the defaults. An existing file that cannot be read
+// throws FileError(CannotOpen) whose text is "File access denied" or "I/O error N"; one that
+// is no project file throws FileError(NotAProject). The record is then left unchanged.
 void loadProject(const std::filesystem::path& path, ProjectRecord& record);
 
 enum class SaveResult
@@ -28,8 +44,9 @@ enum class SaveResult
 
 // Saves `record` into the project file at `path`, updating an existing file in place
 // (its other sections and entries stay) and rewriting it only when a value changed,
-// atomically. An existing file that cannot be read throws FileError(CannotOpen) as
-// loadProject does, and nothing is written.
+// atomically. An existing file that cannot be read, or that is no project file, throws
+// FileError as loadProject does, and nothing is written. Stale temporary files that an
+// interrupted save of the same file left are removed.
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record);
 
 // The same, with the bytes going through `sink` (for tests; null for the real file) and,
@@ -50,3 +67,7 @@ std::string encodeListText(std::string_view text);
 std::string decodeListText(std::string_view stored);
 
 } // namespace quillomat
+
+template <> struct std::is_error_code_enum<quillomat::NotAProjectReason> : std::true_type
+{
+};

@@ -395,7 +395,10 @@ void TMainForm::produceLetters()
             // Made for this run and gone before the result is shown.
             TProgressForm progress(this);
             connect(&progress, &TProgressForm::progressChanged, this, &TMainForm::runProgress);
-            result = runGeneration(m_record, m_runSettings, progress, systemCodePage());
+            RunSettings settings = m_runSettings;
+            if (!session().untitled())
+                settings.projectFile = session().currentFile();
+            result = runGeneration(m_record, settings, progress, systemCodePage());
         }
         const QString message = QString::fromLocal8Bit(result.message.data(), qsizetype(result.message.size()));
         if (result.outcome != RunOutcome::Produced) {

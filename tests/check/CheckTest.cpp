@@ -26,7 +26,7 @@ protected:
     {
         fs::create_directories(templates);
         record.setText(Field::Topic, "golf");
-        settings.programFolder = dir.path();
+        settings.documentsFolder = dir.path();
         settings.templateFolder = templates;
         settings.outputFolder = dir / "out";
     }

@@ -123,6 +123,48 @@ TEST(CliSet, CreatesAMissingProjectWithTheDefaultsAndTheValues)
     EXPECT_NE(bytes.find("\r\nFacts=a~~b\\n\\t\\\r\n"), std::string::npos);
 }
 
+// A file that is no project, as other programs leave them: get and set refuse it by name
+// and never change it.
+TEST(CliGetSet, RefuseAFileThatIsNoProject)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"list.prj", "milk\r\neggs\r\nflour=2kg\r\n", "no [Project] section"},
+             Case{"notepad.prj", std::string("\xFF\xFE[\0P\0]\0\r\0\n\0", 12), "UTF-16 text"},
+             Case{"photo.prj", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "binary data"},
+         }) {
+        const fs::path path = dir / c.name;
+        writeBytes(path, c.bytes);
+        const std::string expected =
+            "quillomat-cli: \"" + path.string() + "\" is not a project file: it holds " + c.reason + ".\n";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"get", path.string()},
+                                                     std::vector<std::string>{"set", path.string(), "Topic=golf"}}) {
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, kExitFailure) << args.front() << " " << c.name;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, expected);
+            EXPECT_EQ(readBytes(path), c.bytes);
+        }
+    }
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"list.prj", "notepad.prj", "photo.prj"}));
+}
+
+TEST(CliGetSet, ReadAProjectAnEditorSavedWithAByteOrderMarkOrCrLineEnds)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, "\xEF\xBB\xBF[Project]\rProduct=Crumb\rFacts=a~~b\r");
+    EXPECT_EQ(cli({"get", path.string(), "Product", "Facts"}).out, "Product=Crumb\nFacts=a\\nb\n");
+    ASSERT_EQ(cli({"set", path.string(), "Topic=bread"}).exitCode, kExitOk);
+    EXPECT_EQ(cli({"get", path.string(), "Product", "Topic"}).out, "Product=Crumb\nTopic=bread\n");
+}
+
 struct FlagCase
 {
     std::vector<std::string> assignments;
@@ -172,7 +214,24 @@ TEST(CliSet, UsageErrorsNameTheProblemAndChangeNothing)
              Case{{"cb2=yes"}, "set: CB2 takes 0 or 1, not \"yes\""},
              Case{{"CB3="}, "set: CB3 takes 0 or 1, not \"\""},
              Case{{"CB3= 1"}, "set: CB3 takes 0 or 1, not \" 1\""},
-             Case{{"Facts=a\x1A" "b"}, "set: Facts cannot hold character 26, which ends a line in a project file"},
+             Case{{"Facts=a\x1A"
+                   "b"},
+                  "set: Facts cannot hold character 26, which ends a line in a project file"},
+             Case{{"Topic=a\x1A"}, "set: Topic cannot hold character 26, which ends a line in a project file"},
+             Case{{"Facts=a~~b"}, "set: Facts cannot hold \"~~\", which a project file reads as a line break"},
+             Case{{"Bonuses=a\\nb~~"}, "set: Bonuses cannot hold \"~~\", which a project file reads as a line break"},
+             Case{{"Bonuses=a~\\nb"},
+                  "set: Bonuses cannot hold a line that ends in \"~\", which a project file "
+                  "would read back as a different line break"},
+             Case{{"Facts=a\\n~\\n"},
+                  "set: Facts cannot hold a line that ends in \"~\", which a project file "
+                  "would read back as a different line break"},
+             Case{{std::string("Product=a\0b", 11)},
+                  "set: Product cannot hold a NUL byte, which ends the text for "
+                  "programs that read project files"},
+             Case{{"Site=a\x01"},
+                  "set: Site cannot hold control characters other than tab, form feed and escape, "
+                  "which make a project file read as binary"},
          }) {
         std::vector<std::string> args = {"set", path.string()};
         args.insert(args.end(), c.assignments.begin(), c.assignments.end());

@@ -3,6 +3,7 @@
 #include "FailingSink.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #if QUILLOMAT_POSIX_FAULTS
@@ -72,6 +73,72 @@ TEST(ReplaceFile, CreatesAndReplacesWithNothingLeftBeside)
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"f.txt"});
 }
 
+// Notes the folder's names while the replacement writes its temporary file.
+class ListingSink : public ByteSink
+{
+public:
+    explicit ListingSink(fs::path folder) : m_folder(std::move(folder)) {}
+    long long write(int fd, const char* data, std::size_t size) override
+    {
+        names = listFolder(m_folder);
+        return ByteSink::write(fd, data, size);
+    }
+    std::vector<std::string> names;
+
+private:
+    fs::path m_folder;
+};
+
+TEST(ReplaceFile, NamesItsTemporaryFileAfterTheTarget)
+{
+    TempDir dir;
+    ListingSink sink(dir.path());
+    replaceFile(dir / "letter.prj", "new", &sink);
+    ASSERT_EQ(sink.names.size(), 1u);
+    const std::string& name = sink.names.front();
+    const std::string prefix = ".letter.prj.quillomat-save-";
+    EXPECT_TRUE(name.starts_with(prefix)) << name;
+    EXPECT_EQ(name.size(), prefix.size() + 6) << name;
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", prefix.size()),
+              std::string::npos)
+        << name;
+}
+
+TEST(ReplaceFile, RemovesTheStaleTemporariesOfThatFileOnly)
+{
+    TempDir dir;
+    const std::vector<std::string> stale = {".p.prj.quillomat-save-abc123", ".p.prj.quillomat-save-ZZZZZZ"};
+    const std::vector<std::string> others = {
+        ".p.prj.quillomat-save-abc12",   // five letters
+        ".p.prj.quillomat-save-abc1234", // seven
+        ".p.prj.quillomat-save-abc-12",  // not a letter or digit
+        "p.prj.quillomat-save-abc123",   // not hidden
+        ".q.prj.quillomat-save-abc123",  // another file's
+        ".P.prj.quillomat-save-abc123",  // another file's, in another letter case
+        ".p.prj.tmp123456-0",
+        "p.prj~",
+    };
+    for (const std::string& name : stale)
+        writeBytes(dir / name, "left by a killed save");
+    for (const std::string& name : others)
+        writeBytes(dir / name, "someone's file");
+    fs::create_directory(dir / ".p.prj.quillomat-save-folder");
+    writeBytes(dir / "elsewhere", "the link's target");
+    fs::create_symlink(dir / "elsewhere", dir / ".p.prj.quillomat-save-link00");
+
+    replaceFile(dir / "p.prj", "project");
+
+    std::vector<std::string> expected = others;
+    expected.push_back(".p.prj.quillomat-save-folder");
+    expected.push_back(".p.prj.quillomat-save-link00");
+    expected.push_back("elsewhere");
+    expected.push_back("p.prj");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFolder(dir.path()), expected);
+    EXPECT_EQ(readBytes(dir / "p.prj"), "project");
+    EXPECT_EQ(readBytes(dir / "elsewhere"), "the link's target");
+}
+
 TEST(ReplaceFile, KeepsModeAndOwner)
 {
     TempDir dir;
@@ -109,6 +176,19 @@ TEST(ReplaceFile, FollowsSymlinksToTheRealFile)
     EXPECT_TRUE(fs::is_symlink(dir / "a" / "hop"));
     EXPECT_EQ(readBytes(dir / "a" / "b" / "real"), "new");
     EXPECT_EQ(listFolder(dir / "a" / "b"), std::vector<std::string>{"real"});
+}
+
+TEST(ReplaceFile, ReplacesTheLinkItselfWhenAskedTo)
+{
+    TempDir dir;
+    writeBytes(dir / "target", "old");
+    fs::permissions(dir / "target", fs::perms(0400));
+    fs::create_symlink(dir / "target", dir / "letter");
+    replaceFile(dir / "letter", "new", nullptr, Links::Replace);
+    EXPECT_FALSE(fs::is_symlink(dir / "letter"));
+    EXPECT_EQ(readBytes(dir / "letter"), "new");
+    EXPECT_EQ(readBytes(dir / "target"), "old");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"letter", "target"}));
 }
 
 TEST(ReplaceFile, RefusesWhatItMayNotReplace)

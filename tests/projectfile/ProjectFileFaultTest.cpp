@@ -228,7 +228,7 @@ TEST(ProjectFileFaults, NoRoomForATemporaryFileLeavesTheOldFile)
     EXPECT_TRUE(
         run.output.starts_with("not writable | " + path.string() + ": No space left on device | old file intact"))
         << run.output;
-    EXPECT_EQ(run.output.find(".tmp"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(".quillomat-save-"), std::string::npos) << run.output;
 }
 #endif
 

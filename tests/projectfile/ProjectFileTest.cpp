@@ -1,5 +1,6 @@
 #include "ProjectFile.h"
 
+#include "FileError.h"
 #include "FileSystem.h"
 #include "TestSupport.h"
 
@@ -164,8 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         LoadCase{"BlankBeforeEqualsIsPartOfTheKey", crlf({"[Project]", "Topic =golf", "Product= p "}),
                  [](ProjectRecord& r) { r.setText(Field::Product, " p "); }},
-        LoadCase{"ByteOrderMarkGivesDefaults", "\xEF\xBB\xBF" + crlf({"[Project]", "Topic=golf", "CB3=1"}),
-                 [](ProjectRecord&) {}},
+        LoadCase{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF" + crlf({"[Project]", "Topic=golf", "CB3=1"}),
+                 [](ProjectRecord& r) {
+                     r.setText(Field::Topic, "golf");
+                     r.setFlag(Field::CheckBox3, true);
+                 }},
+        LoadCase{"CrOnlyFile", "[Project]\rTopic=golf\rBonuses=a~~b\rCB2=1\r",
+                 [](ProjectRecord& r) {
+                     r.setText(Field::Topic, "golf");
+                     r.setText(Field::Bonuses, "a\r\nb");
+                     r.setFlag(Field::CheckBox2, true);
+                 }},
+        LoadCase{"ByteOrderMarkAndCrOnly", "\xEF\xBB\xBF[Project]\rTopic=golf\r",
+                 [](ProjectRecord& r) { r.setText(Field::Topic, "golf"); }},
         LoadCase{"FieldNameIsNoKey", crlf({"[Project]", "activity_2=x", "BonusesDescriptions=y"}),
                  [](ProjectRecord&) {}},
         LoadCase{"LineBreakCodeFromTheLeft", crlf({"[Project]", "Facts=a~~~b", "Corrections=~~~~", "Topic=a~~b"}),
@@ -188,12 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                      r.setText(Field::Topic, "golf");
                      r.setFlag(Field::CheckBox2, true);
                  }},
-        LoadCase{"NotAnIniFile",
-                 std::string("\x7F"
-                             "ELF\x02\x01\0\0=\xFF\r\n",
-                             13),
-                 [](ProjectRecord&) {}},
-        LoadCase{"EmptyFile", "", [](ProjectRecord&) {}}),
+        LoadCase{"EmptyFile", "", [](ProjectRecord&) {}},
+        LoadCase{"OnlyLineBreaksAndBlanks", "\r\n \t\r\n\n", [](ProjectRecord&) {}},
+        LoadCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF", [](ProjectRecord&) {}},
+        LoadCase{"ProjectSectionAfterOthers", crlf({"; notes", "[Other]", "a=1", "[project]", "Topic=golf"}),
+                 [](ProjectRecord& r) { r.setText(Field::Topic, "golf"); }},
+        LoadCase{"EmptyProjectSection", crlf({"[Project]"}), [](ProjectRecord&) {}},
+        LoadCase{"TabFormFeedAndEscapeAreText", crlf({"[Project]", "Topic=a\tb\f\x1B"}),
+                 [](ProjectRecord& r) { r.setText(Field::Topic, "a\tb\f\x1B"); }}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(ProjectFile, MissingFileLoadsTheDefaults)
@@ -202,6 +216,115 @@ TEST(ProjectFile, MissingFileLoadsTheDefaults)
     EXPECT_EQ(loaded(dir / "absent.prj"), ProjectRecord());
     EXPECT_EQ(loaded(dir / "no-folder" / "absent.prj"), ProjectRecord());
     EXPECT_FALSE(fs::exists(dir / "absent.prj"));
+}
+
+// Files that other programs wrote, which are no project: loading refuses them with the
+// reason, and saving never rewrites them.
+struct NotAProjectCase
+{
+    const char* name;
+    std::string bytes;
+    NotAProjectReason reason;
+};
+
+void PrintTo(const NotAProjectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NotAProject : public testing::TestWithParam<NotAProjectCase>
+{
+};
+
+// "[Project]\r\nTopic=golf\r\n" as UTF-16, little- or big-endian.
+std::string utf16(bool littleEndian, bool byteOrderMark)
+{
+    std::string out = byteOrderMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : std::string_view("[Project]\r\nTopic=golf\r\n")) {
+        out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+TEST_P(NotAProject, IsRefusedByLoadingAndSavingAndNeverRewritten)
+{
+    TempDir dir;
+    const fs::path path = dir / "other.prj";
+    writeBytes(path, GetParam().bytes);
+    const auto expectRefusal = [&](const std::function<void()>& action) {
+        try {
+            action();
+            ADD_FAILURE() << "not refused";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind(), FileError::Kind::NotAProject);
+            EXPECT_EQ(error.path(), path);
+            EXPECT_EQ(error.code(), make_error_code(GetParam().reason));
+        }
+    };
+
+    EXPECT_EQ(notAProjectReason(GetParam().bytes), GetParam().reason);
+    ProjectRecord record;
+    record.setText(Field::Topic, "kept");
+    expectRefusal([&] { loadProject(path, record); });
+    EXPECT_EQ(record.text(Field::Topic), "kept");
+    expectRefusal([&] { saveProject(path, record); });
+    EXPECT_EQ(readBytes(path), GetParam().bytes);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"other.prj"});
+}
+
+const std::string kShoppingList = "milk\r\neggs\r\nflour=2kg\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectFile, NotAProject,
+    testing::Values(
+        NotAProjectCase{"ShoppingList", kShoppingList, NotAProjectReason::NoProjectSection},
+        NotAProjectCase{"OtherIniFile", crlf({"[Desktop Entry]", "Name=Quillomat", "Exec=quillomat"}),
+                        NotAProjectReason::NoProjectSection},
+        NotAProjectCase{"ProjectSectionAfterTheEndOfFileMark", crlf({"notes", "\x1A[Project]", "Topic=golf"}),
+                        NotAProjectReason::NoProjectSection},
+        NotAProjectCase{"ProjectWordWithoutBrackets", crlf({"Project", "Topic=golf"}),
+                        NotAProjectReason::NoProjectSection},
+        NotAProjectCase{"Utf16LittleEndianFromNotepad", utf16(true, true), NotAProjectReason::Utf16Text},
+        NotAProjectCase{"Utf16BigEndian", utf16(false, true), NotAProjectReason::Utf16Text},
+        NotAProjectCase{"Utf16WithoutByteOrderMark", utf16(true, false), NotAProjectReason::BinaryData},
+        NotAProjectCase{"Elf",
+                        std::string("\x7F"
+                                    "ELF\x02\x01\x01\0\0\0[Project]\nTopic=x\n",
+                                    28),
+                        NotAProjectReason::BinaryData},
+        NotAProjectCase{"Png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), NotAProjectReason::BinaryData},
+        NotAProjectCase{"Gzip", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10), NotAProjectReason::BinaryData},
+        NotAProjectCase{"ProjectWithANulByte", std::string("[Project]\r\nTopic=a\0b\r\n", 22),
+                        NotAProjectReason::BinaryData},
+        NotAProjectCase{"ProjectWithAVerticalTab", crlf({"[Project]", "Topic=a\vb"}), NotAProjectReason::BinaryData}),
+    [](const testing::TestParamInfo<NotAProjectCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, LargeNotAProjectFileIsNeverRewritten)
+{
+    TempDir dir;
+    const fs::path path = dir / "photo.prj";
+    std::string bytes;
+    for (int i = 0; i < 1 << 20; ++i)
+        bytes += static_cast<char>((i * 131) ^ (i >> 7));
+    writeBytes(path, bytes);
+    ProjectRecord record;
+    record.setText(Field::Topic, "golf");
+    EXPECT_THROW(saveProject(path, record), FileError);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST(ProjectFile, SavingKeepsTheByteOrderMarkOutAndTheAnswersIn)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, "\xEF\xBB\xBF[Project]\rTopic=golf\rProduct=p\r");
+    ProjectRecord record = loaded(path);
+    EXPECT_EQ(record.text(Field::Product), "p");
+    record.setText(Field::Site, "s");
+    ASSERT_EQ(saveProject(path, record), SaveResult::Written);
+    const std::string bytes = readBytes(path);
+    EXPECT_TRUE(bytes.starts_with("[Project]\r\nTopic=golf\r\nProduct=p\r\nCB1=1\r\n")) << bytes;
+    EXPECT_EQ(loaded(path), record);
 }
 
 struct RoundTripCase

@@ -148,55 +148,42 @@ TEST_F(CliGenerateTest, OutputOptionBareNameIsUnderTheCurrentFolder)
     EXPECT_EQ(listFolder(dir / "Letters"), sorted(fileNames(templateList(false, true))));
 }
 
-// The program folder: a copy of the executable in a folder of its own, with its Templates.
-struct ProgramFolderCase
+// The project's output folder is taken from the project file's folder, wherever the command runs.
+struct ProjectFolderCase
 {
     const char* name;
     std::string outputDirectory;
-    std::string folder; // where the letters go, under the program folder
-    bool throughSymlink;
+    std::string folder; // where the letters go, under the project's folder
 };
 
-void PrintTo(const ProgramFolderCase& row, std::ostream* os)
+void PrintTo(const ProjectFolderCase& row, std::ostream* os)
 {
     *os << row.name;
 }
 
-class CliProgramFolderTest : public CliGenerateTest, public ::testing::WithParamInterface<ProgramFolderCase>
+class CliProjectFolderTest : public CliGenerateTest, public ::testing::WithParamInterface<ProjectFolderCase>
 {
 };
 
-TEST_P(CliProgramFolderTest, ResolvesTheProjectsFolderAsTheWindowDoes)
+TEST_P(CliProjectFolderTest, ResolvesTheProjectsFolderAsTheWindowDoes)
 {
-    const fs::path app = dir / "app";
-    fs::create_directories(app);
-    fs::copy_file(kCli, app / "quillomat-cli");
-    writeTemplateSet(app / "Templates");
-    fs::remove_all(templates);
-    fs::path executable = app / "quillomat-cli";
-    if (GetParam().throughSymlink) {
-        fs::create_symlink(executable, dir / "linked-cli");
-        executable = dir / "linked-cli";
-    }
-    writeProject(3, GetParam().outputDirectory);
+    const fs::path projects = dir / "projects";
+    fs::create_directories(projects);
+    writeBytes(projects / "golf.prj", projectText(3, GetParam().outputDirectory));
 
-    const CommandResult result = generate({project.string()}, executable);
+    const CommandResult result = generate({"projects/golf.prj", "--templates", templates.string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kProduced);
-    std::vector<std::string> expected = fileNames(templateList(false, true));
-    if (GetParam().folder.empty()) {
-        expected.push_back("Templates");
-        expected.push_back("quillomat-cli");
-    }
-    EXPECT_EQ(listFolder(app / GetParam().folder), sorted(expected));
+    EXPECT_EQ(listFolder(projects / GetParam().folder), sorted(fileNames(templateList(false, true))));
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Templates", "projects"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CliProgramFolderTest,
-                         ::testing::Values(ProgramFolderCase{"EmptyIsTheProgramFolder", "", "", false},
-                                           ProgramFolderCase{"BareName", "Letters", "Letters", false},
-                                           ProgramFolderCase{"QuotedWithBlanks", "\"My Letters\"", "My Letters", false},
-                                           ProgramFolderCase{"BareNameThroughASymlink", "Letters", "Letters", true}),
+INSTANTIATE_TEST_SUITE_P(Texts, CliProjectFolderTest,
+                         ::testing::Values(ProjectFolderCase{"EmptyIsAFolderNamedAfterTheProject", "", "golf letters"},
+                                           ProjectFolderCase{"BareName", "Letters", "Letters"},
+                                           ProjectFolderCase{"RelativePath", "out/letters", "out/letters"},
+                                           ProjectFolderCase{"QuotedWithBlanks", "\"My Letters\"", "My Letters"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -272,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& tmp) { writeBytes(tmp / "letters.prj", projectText(0, "")); },
                     kDefaultArgs,
                     "No letters were produced: choose which templates to use on the Welcome page.\n",
-                    {}},
+                    {"-"}},
         FailureCase{"OutputFolderUnderAFile",
                     [](const fs::path& tmp) { writeBytes(tmp / "taken", "a file"); },
                     {"{TMP}/letters.prj", "--output", "{TMP}/taken/out", "--templates", "{TMP}/Templates"},

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "FileSystem.h"
+#include "OutputFolder.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
 
@@ -32,52 +33,6 @@ std::vector<std::string> sorted(std::vector<std::string> names)
     return names;
 }
 
-// ---------------------------------------------------------------------------------------
-// Output folder text to folder, without touching the disk.
-
-struct FolderCase
-{
-    const char* name;
-    std::string text;
-    std::string expected; // {PROG} is the program folder, {CWD} the current directory
-};
-
-void PrintTo(const FolderCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-class ResolveOutputFolderTest : public ::testing::TestWithParam<FolderCase>
-{
-};
-
-TEST_P(ResolveOutputFolderTest, GivesTheFolderWithATrailingSeparator)
-{
-    const fs::path program = "/opt/quillomat";
-    const std::string expected =
-        expand(GetParam().expected, {{"PROG", program.string()}, {"CWD", fs::current_path().string()}});
-    EXPECT_EQ(resolveOutputFolder(GetParam().text, program).string(), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ResolveOutputFolderTest,
-    ::testing::Values(FolderCase{"Empty", "", "{PROG}/"}, FolderCase{"BareName", "Letters", "{PROG}/Letters/"},
-                      FolderCase{"QuotedBareName", "\"Letters\"", "{PROG}/Letters/"},
-                      FolderCase{"NameWithBlanks", "My Letters", "{PROG}/My Letters/"},
-                      FolderCase{"QuotedNameWithBlanks", "\"My Letters\"", "{PROG}/My Letters/"},
-                      FolderCase{"OnlyTwoQuotes", "\"\"", "{PROG}/"}, FolderCase{"OneQuote", "\"", "{PROG}/"},
-                      FolderCase{"QuoteAtStartOnly", "\"Letters", "{PROG}/Letters/"},
-                      FolderCase{"QuoteAtEndOnly", "Letters\"", "{PROG}/Letters/"},
-                      FolderCase{"OnlyOneQuoteRemovedAtEachEnd", "\"\"Letters\"\"", "{PROG}/\"Letters\"/"},
-                      FolderCase{"Absolute", "/srv/letters", "/srv/letters/"},
-                      FolderCase{"AbsoluteWithSeparator", "/srv/letters/", "/srv/letters/"},
-                      FolderCase{"QuotedAbsoluteWithBlanks", "\"/srv/my letters\"", "/srv/my letters/"},
-                      FolderCase{"RelativeWithSeparator", "out/letters", "{CWD}/out/letters/"},
-                      FolderCase{"RelativeToCurrentFolder", "./letters", "{CWD}/./letters/"},
-                      FolderCase{"BackslashIsNoSeparatorHere", "out\\letters", "{PROG}/out\\letters/"},
-                      FolderCase{"ColonIsNoSeparatorHere", "C:letters", "{PROG}/C:letters/"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 struct PercentCase
 {
     int total;
@@ -100,18 +55,19 @@ INSTANTIATE_TEST_SUITE_P(Values, ProgressPercentTest,
                                            PercentCase{3, 2, 67}, PercentCase{3, 3, 100}, PercentCase{7, 1, 14},
                                            PercentCase{7, 4, 57}, PercentCase{1, 1, 100}));
 
-TEST(DefaultRunSettings, PointAtTheProgramFolderAndItsTemplates)
+TEST(DefaultRunSettings, PointAtTheTemplatesBesideTheProgramAndTheDocumentsFolder)
 {
     const RunSettings settings = defaultRunSettings();
-    EXPECT_EQ(settings.programFolder, fs::canonical(QUILLOMAT_BIN_DIR));
     EXPECT_EQ(settings.templateFolder, fs::canonical(QUILLOMAT_BIN_DIR) / "Templates");
+    EXPECT_EQ(settings.documentsFolder, documentsFolder());
+    EXPECT_FALSE(settings.projectFile.has_value());
     EXPECT_FALSE(settings.outputFolder.has_value());
     EXPECT_FALSE(settings.templates.has_value());
 }
 
 // ---------------------------------------------------------------------------------------
-// Whole runs in a temporary folder: the program folder is <tmp>/program, with its
-// Templates folder beside the letters it may receive.
+// Whole runs in a temporary folder: the templates are in <tmp>/program/Templates, the
+// documents folder is <tmp>/documents, and the project is untitled unless a test says otherwise.
 
 class GenerationRunTest : public ::testing::Test
 {
@@ -119,8 +75,8 @@ protected:
     GenerationRunTest()
     {
         record.setText(Field::Topic, kTopic);
-        settings.programFolder = dir / "program";
-        settings.templateFolder = dir / "program" / "Templates";
+        settings.templateFolder = program / "Templates";
+        settings.documentsFolder = dir / "documents";
         writeTemplateSet(settings.templateFolder);
     }
 
@@ -152,6 +108,7 @@ protected:
     }
 
     TempDir dir;
+    fs::path program = dir / "program";
     ProjectRecord record;
     RunSettings settings;
     RecordingObserver observer;
@@ -160,8 +117,9 @@ protected:
 struct PlacementCase
 {
     const char* name;
-    std::string text;   // {TMP} is the temporary folder
-    std::string folder; // where the letters go, under the temporary folder
+    std::string text;    // {TMP} is the temporary folder
+    std::string project; // the project file under the temporary folder; empty while untitled
+    std::string folder;  // where the letters go, under the temporary folder
 };
 
 void PrintTo(const PlacementCase& row, std::ostream* os)
@@ -176,6 +134,8 @@ class OutputFolderPlacementTest : public GenerationRunTest, public ::testing::Wi
 TEST_P(OutputFolderPlacementTest, WritesEveryLetterIntoTheResolvedFolder)
 {
     record.setText(Field::OutputDirectory, expand(GetParam().text, {{"TMP", dir.path().string()}}));
+    if (!GetParam().project.empty())
+        settings.projectFile = dir / GetParam().project;
     const fs::path expected = dir / GetParam().folder;
 
     const RunResult result = run();
@@ -183,26 +143,28 @@ TEST_P(OutputFolderPlacementTest, WritesEveryLetterIntoTheResolvedFolder)
     EXPECT_EQ(result.outcome, RunOutcome::Produced);
     EXPECT_EQ(result.message, "The sales letters have been successfully produced!");
     EXPECT_EQ(result.lettersWritten, 100);
-    EXPECT_EQ(result.outputFolder.string(), expected.string() + "/");
+    EXPECT_EQ((result.outputFolder / "").lexically_normal(), (expected / "").lexically_normal());
     ASSERT_TRUE(fs::is_directory(expected));
-    std::vector<std::string> expectedNames = fileNames(templateList(true, true));
-    if (expected == settings.programFolder)
-        expectedNames.push_back("Templates");
-    EXPECT_EQ(listFolder(expected), sorted(expectedNames));
+    EXPECT_EQ(listFolder(expected), sorted(fileNames(templateList(true, true))));
     for (const TemplateEntry& entry : templateList(true, true))
         EXPECT_EQ(readBytes(expected / entry.fileName()), letterText(entry)) << entry.fileName();
+    EXPECT_EQ(listFolder(program), std::vector<std::string>{"Templates"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OutputFolderPlacementTest,
-    ::testing::Values(PlacementCase{"EmptyTextIsTheProgramFolder", "", "program"},
-                      PlacementCase{"BareNameGoesUnderTheProgramFolder", "Letters", "program/Letters"},
-                      PlacementCase{"QuotedBareName", "\"Letters\"", "program/Letters"},
-                      PlacementCase{"BareNameWithBlanks", "My Letters", "program/My Letters"},
-                      PlacementCase{"QuotedBareNameWithBlanks", "\"My Letters\"", "program/My Letters"},
-                      PlacementCase{"MissingParentsAreCreated", "{TMP}/a/b/c", "a/b/c"},
-                      PlacementCase{"QuotedPathWithBlanks", "\"{TMP}/with blank/letters\"", "with blank/letters"},
-                      PlacementCase{"TrailingSeparator", "{TMP}/out/", "out"}),
+    ::testing::Values(
+        PlacementCase{"EmptyUntitledIsAFolderOfItsOwnInTheDocuments", "", "", "documents/Untitled letters"},
+        PlacementCase{"EmptyIsAFolderOfItsOwnBesideTheProject", "", "projects/golf.prj", "projects/golf letters"},
+        PlacementCase{"BareNameUntitledGoesUnderTheDocuments", "Letters", "", "documents/Letters"},
+        PlacementCase{"BareNameGoesBesideTheProject", "Letters", "projects/golf.prj", "projects/Letters"},
+        PlacementCase{"RelativePathGoesBesideTheProject", "out/letters", "projects/golf.prj", "projects/out/letters"},
+        PlacementCase{"QuotedBareName", "\"Letters\"", "projects/golf.prj", "projects/Letters"},
+        PlacementCase{"QuotedBareNameWithBlanks", "\"My Letters\"", "", "documents/My Letters"},
+        PlacementCase{"AbsoluteIgnoresTheProject", "{TMP}/elsewhere", "projects/golf.prj", "elsewhere"},
+        PlacementCase{"MissingParentsAreCreated", "{TMP}/a/b/c", "", "a/b/c"},
+        PlacementCase{"QuotedPathWithBlanks", "\"{TMP}/with blank/letters\"", "", "with blank/letters"},
+        PlacementCase{"TrailingSeparator", "{TMP}/out/", "", "out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BlockedFolderCase
@@ -223,7 +185,8 @@ class OutputFolderBlockedTest : public GenerationRunTest, public ::testing::With
 TEST_P(OutputFolderBlockedTest, SaysTheFolderCouldNotBeCreatedAndWritesNothing)
 {
     writeBytes(dir / "taken", "not a folder");
-    writeBytes(settings.programFolder / "taken", "not a folder either");
+    fs::create_directories(settings.documentsFolder);
+    writeBytes(settings.documentsFolder / "taken", "not a folder either");
     record.setText(Field::OutputDirectory, expand(GetParam().text, {{"TMP", dir.path().string()}}));
 
     const RunResult result = run();
@@ -233,9 +196,9 @@ TEST_P(OutputFolderBlockedTest, SaysTheFolderCouldNotBeCreatedAndWritesNothing)
     EXPECT_EQ(result.lettersWritten, 0);
     EXPECT_TRUE(observer.events.empty());
     EXPECT_EQ(readBytes(dir / "taken"), "not a folder");
-    EXPECT_EQ(readBytes(settings.programFolder / "taken"), "not a folder either");
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"program", "taken"}));
-    EXPECT_EQ(listFolder(settings.programFolder), (std::vector<std::string>{"Templates", "taken"}));
+    EXPECT_EQ(readBytes(settings.documentsFolder / "taken"), "not a folder either");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"documents", "program", "taken"}));
+    EXPECT_EQ(listFolder(settings.documentsFolder), (std::vector<std::string>{"taken"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OutputFolderBlockedTest,
@@ -330,7 +293,7 @@ TEST_F(GenerationRunTest, NoChoiceWritesNothingAndIsNoSuccess)
     EXPECT_EQ(result.message, "No letters were produced: choose which templates to use on the Welcome page.");
     EXPECT_EQ(result.lettersWritten, 0);
     EXPECT_TRUE(observer.events.empty());
-    EXPECT_TRUE(listFolder(dir / "out").empty());
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 TEST_F(GenerationRunTest, GivenTemplatesAndFolderReplaceTheRecordsChoiceAndFolder)
@@ -343,7 +306,7 @@ TEST_F(GenerationRunTest, GivenTemplatesAndFolderReplaceTheRecordsChoiceAndFolde
     const RunResult result = run();
 
     EXPECT_EQ(result.outcome, RunOutcome::Produced);
-    EXPECT_EQ(result.outputFolder.string(), (dir / "given").string() + "/");
+    EXPECT_EQ(result.outputFolder, dir / "given");
     EXPECT_EQ(listFolder(dir / "given"), sorted(fileNames(templateList(false, true))));
     EXPECT_FALSE(fs::exists(dir / "not used"));
 }
@@ -361,6 +324,62 @@ TEST_F(GenerationRunTest, ReplacesAnOlderLetter)
     EXPECT_EQ(readBytes(dir / "out" / "Template4.txt"), letterText({4, TemplateKind::Text}));
     EXPECT_EQ(fs::status(dir / "out" / "Template4.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
+}
+
+// Links planted in a shared output folder under the letters' names: each link is replaced by
+// the letter, and nothing is written where it points.
+TEST_F(GenerationRunTest, LinksUnderLetterNamesAreReplacedNeverFollowed)
+{
+    chooseOnly(Field::CheckBox2);
+    outputTo(dir / "shared");
+    fs::create_directories(dir / "shared");
+    fs::create_directories(dir / "elsewhere" / "folder");
+    writeBytes(dir / "elsewhere" / "victim", "someone else's file");
+    fs::create_symlink(dir / "elsewhere" / "victim", dir / "shared" / "Template1.html");
+    fs::create_symlink("../elsewhere/victim", dir / "shared" / "Template2.html");
+    fs::create_symlink(dir / "elsewhere" / "missing", dir / "shared" / "Template3.html");
+    fs::create_directory_symlink(dir / "elsewhere" / "folder", dir / "shared" / "Template4.html");
+    fs::create_symlink("Template5.html", dir / "shared" / "Template5.html");
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_EQ(readBytes(dir / "elsewhere" / "victim"), "someone else's file");
+    EXPECT_EQ(listFolder(dir / "elsewhere"), (std::vector<std::string>{"folder", "victim"}));
+    EXPECT_TRUE(listFolder(dir / "elsewhere" / "folder").empty());
+    for (const TemplateEntry& entry : templateList(true, false)) {
+        const fs::path letter = dir / "shared" / entry.fileName();
+        EXPECT_EQ(fs::symlink_status(letter).type(), fs::file_type::regular) << entry.fileName();
+        EXPECT_EQ(readBytes(letter), letterText(entry)) << entry.fileName();
+    }
+    EXPECT_EQ(listFolder(dir / "shared"), sorted(fileNames(templateList(true, false))));
+}
+
+TEST_F(GenerationRunTest, OutputFolderThatIsALinkIsFollowed)
+{
+    chooseOnly(Field::CheckBox3);
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "linked");
+    outputTo(dir / "linked");
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_TRUE(fs::is_symlink(dir / "linked"));
+    EXPECT_EQ(listFolder(dir / "real"), sorted(fileNames(templateList(false, true))));
+}
+
+// A NUL byte that an answer brings reaches every letter whole, in both kinds; a letter is
+// never cut short at it.
+TEST_F(GenerationRunTest, NulInAnAnswerReachesTheLettersWhole)
+{
+    const std::string topic("go\0lf\0", 6);
+    record.setText(Field::Topic, topic);
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_EQ(readBytes(settings.documentsFolder / "Untitled letters" / "Template9.html"),
+              "<p>Letter 9 about " + topic + ".</p>\r\n");
+    EXPECT_EQ(readBytes(settings.documentsFolder / "Untitled letters" / "Template9.txt"),
+              "Letter 9 about " + topic + ".\r\n");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -660,7 +679,7 @@ TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
 struct SameFolderCase
 {
     const char* name;
-    std::string text; // {PROG} is the program folder, {TMP} the temporary folder
+    std::string text; // {PROG} is the program folder, where the project file is; {TMP} the temporary folder
 };
 
 void PrintTo(const SameFolderCase& row, std::ostream* os)
@@ -675,8 +694,9 @@ class SameFolderTest : public GenerationRunTest, public ::testing::WithParamInte
 TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
 {
     fs::create_directory_symlink(settings.templateFolder, dir / "link");
+    settings.projectFile = program / "golf.prj";
     record.setText(Field::OutputDirectory,
-                   expand(GetParam().text, {{"PROG", settings.programFolder.string()}, {"TMP", dir.path().string()}}));
+                   expand(GetParam().text, {{"PROG", program.string()}, {"TMP", dir.path().string()}}));
 
     const RunResult result = run();
 
@@ -688,6 +708,7 @@ TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
     EXPECT_EQ(listFolder(settings.templateFolder), sorted(fileNames(templateList(true, true))));
     for (const TemplateEntry& entry : templateList(true, true))
         EXPECT_EQ(readBytes(templatePath(entry.fileName())), templateText(entry)) << entry.fileName();
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"link", "program"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest,
@@ -698,7 +719,8 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest,
                                            SameFolderCase{"DotSegment", "{PROG}/./Templates"},
                                            SameFolderCase{"DotDotSegment", "{PROG}/Templates/../Templates"},
                                            SameFolderCase{"DoubledSeparator", "{PROG}//Templates"},
-                                           SameFolderCase{"ThroughASymlink", "{TMP}/link"}),
+                                           SameFolderCase{"ThroughASymlink", "{TMP}/link"},
+                                           SameFolderCase{"ThroughASymlinkAndDotDot", "{TMP}/link/../Templates"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GenerationRunTest, GivenOutputFolderThatIsTheTemplateFolderIsRefused)
@@ -713,7 +735,7 @@ TEST_F(GenerationRunTest, GivenOutputFolderThatIsTheTemplateFolderIsRefused)
 
 TEST_F(GenerationRunTest, TemplateFolderInsideTheOutputFolderIsAllowed)
 {
-    outputTo(settings.programFolder);
+    outputTo(program);
 
     EXPECT_EQ(run().outcome, RunOutcome::Produced);
     EXPECT_EQ(readBytes(templatePath("Template1.html")), templateText({1, TemplateKind::Html}));

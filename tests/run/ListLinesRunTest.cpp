@@ -40,7 +40,10 @@ TEST_P(ListLinesRunTest, WritesTheLineOncePerItem)
     for (const auto& [field, text] : c.answers)
         record.setText(field, text);
     const TemplateEntry entry{1, c.kind};
-    RunSettings settings{dir / "program", dir / "templates", dir / "out", std::vector<TemplateEntry>{entry}};
+    RunSettings settings;
+    settings.templateFolder = dir / "templates";
+    settings.outputFolder = dir / "out";
+    settings.templates = std::vector<TemplateEntry>{entry};
     fs::create_directories(settings.templateFolder);
     writeBytes(settings.templateFolder / entry.fileName(), c.templateBytes);
     RunObserver observer;

@@ -64,7 +64,10 @@ const ProducedProject& produced(const std::string& project)
         return *entry;
     entry = std::make_unique<ProducedProject>();
     loadProject(kExamples / (project + ".prj"), entry->record);
-    RunSettings settings{folder.path(), kTemplateFolder, folder / project, templateList(true, true)};
+    RunSettings settings;
+    settings.templateFolder = kTemplateFolder;
+    settings.outputFolder = folder / project;
+    settings.templates = templateList(true, true);
     RunObserver observer;
     entry->result = runGeneration(entry->record, settings, observer, CodePage::utf8());
     for (const TemplateEntry& templateEntry : templateList(true, true)) {

@@ -184,7 +184,9 @@ protected:
         s_folder = std::make_unique<test::TempDir>();
         ProjectRecord record;
         loadProject(kSampleProject, record);
-        RunSettings settings{s_folder->path(), kTemplateFolder, s_folder->path() / "letters", std::nullopt};
+        RunSettings settings;
+        settings.templateFolder = kTemplateFolder;
+        settings.outputFolder = s_folder->path() / "letters";
         RunObserver observer;
         s_result = runGeneration(record, settings, observer, CodePage::utf8());
     }
@@ -237,7 +239,9 @@ TEST(DocumentedLetters, AreWhatTheProgramGivesForTheirProject)
         ProjectRecord record;
         loadProject(projectFile, record);
         test::TempDir folder;
-        RunSettings settings{folder.path(), kTemplateFolder, folder / "letters", std::nullopt};
+        RunSettings settings;
+        settings.templateFolder = kTemplateFolder;
+        settings.outputFolder = folder / "letters";
         RunObserver observer;
         const RunResult result = runGeneration(record, settings, observer, CodePage::utf8());
         ASSERT_EQ(result.outcome, RunOutcome::Produced) << project << ": " << result.message;

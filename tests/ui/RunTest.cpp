@@ -46,9 +46,9 @@ private slots:
         m_wizard = std::make_unique<Wizard>();
         m_wizard->form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
-        // The program folder and its template folder are the test's own.
+        // The documents folder and the template folder are the test's own.
         RunSettings settings;
-        settings.programFolder = fspath(m_temp->path());
+        settings.documentsFolder = fspath(m_temp->path());
         settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
         m_wizard->form->setRunSettings(settings);
         m_steps.clear();
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(w.dialogs.shown[0].filter, QStringLiteral("Open Folder"));
         QVERIFY(w.dialogs.openedUrls.isEmpty());
 
-        // A bare folder name goes under the program folder; both kinds are written.
+        // A bare folder name of an untitled project goes under the documents folder; both kinds are written.
         const QDir letters(inTemp(QStringLiteral("Letters")));
         QCOMPARE(letters.entryList(QDir::Files).size(), 2 * kTemplatesPerKind);
         QCOMPARE(readText(letters.filePath(QStringLiteral("Template7.txt"))), QByteArray("Letter 7 about golf\r\n"));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace quillomat {
+
+// The name of the folder an empty output folder field stands for, beside the project file:
+// the project file's name without its extension, then " letters" ("sourdough letters").
+// An untitled project gives "Untitled letters".
+std::filesystem::path defaultLetterFolderName(const std::optional<std::filesystem::path>& projectFile);
+
+// Where the letters of a project go, from the text of its output folder field. One double
+// quote is removed at each end. An absolute folder is taken as it is; a relative one (a bare
+// name or a path) is taken from the folder of `projectFile`, or from `documentsFolder` for an
+// untitled project (no file). An empty text names defaultLetterFolderName() under that same
+// base, so that letters never land among other files. A relative project file is taken
+// from the current folder. Touches no disk.
+std::filesystem::path letterFolder(std::string_view outputDirectoryText,
+                                   const std::optional<std::filesystem::path>& projectFile,
+                                   const std::filesystem::path& documentsFolder);
+
+} // namespace quillomat

@@ -1,0 +1,99 @@
+#include "OutputFolder.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace quillomat {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+#define ROOT "C:\\"
+#define SEP "\\"
+#else
+#define ROOT "/"
+#define SEP "/"
+#endif
+
+const fs::path kProject = fs::path(ROOT "work") / "golf.prj";
+const fs::path kWork = fs::path(ROOT "work");
+const fs::path kDocuments = fs::path(ROOT "home") / "ann" / "Documents";
+
+struct LetterFolderCase
+{
+    const char* name;
+    std::string text;
+    std::optional<fs::path> project; // none: untitled
+    fs::path expected;
+};
+
+void PrintTo(const LetterFolderCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class LetterFolderTest : public ::testing::TestWithParam<LetterFolderCase>
+{
+};
+
+TEST_P(LetterFolderTest, ResolvesTheFieldAgainstTheProjectOrTheDocuments)
+{
+    EXPECT_EQ(letterFolder(GetParam().text, GetParam().project, kDocuments), GetParam().expected);
+}
+
+std::vector<LetterFolderCase> letterFolderCases()
+{
+    return {
+        LetterFolderCase{"EmptyBesideTheProject", "", kProject, kWork / "golf letters"},
+        LetterFolderCase{"EmptyUntitledInTheDocuments", "", std::nullopt, kDocuments / "Untitled letters"},
+        LetterFolderCase{"OnlyTwoQuotesIsEmpty", "\"\"", kProject, kWork / "golf letters"},
+        LetterFolderCase{"OneQuoteIsEmpty", "\"", std::nullopt, kDocuments / "Untitled letters"},
+        LetterFolderCase{"ProjectWithoutExtension", "", fs::path(ROOT "work") / "golf", kWork / "golf letters"},
+        LetterFolderCase{"ProjectWithTwoDots", "", fs::path(ROOT "work") / "golf.v2.prj", kWork / "golf.v2 letters"},
+        LetterFolderCase{"BareNameBesideTheProject", "Letters", kProject, kWork / "Letters"},
+        LetterFolderCase{"BareNameUntitledInTheDocuments", "Letters", std::nullopt, kDocuments / "Letters"},
+        LetterFolderCase{"RelativePathBesideTheProject", "out" SEP "letters", kProject, kWork / "out" / "letters"},
+        LetterFolderCase{"RelativePathUntitled", "out" SEP "letters", std::nullopt, kDocuments / "out" / "letters"},
+        LetterFolderCase{"DotSegmentsStay", "." SEP "letters", kProject, kWork / "." / "letters"},
+        LetterFolderCase{"ParentOfTheProjectsFolder", ".." SEP "letters", kProject, kWork / ".." / "letters"},
+        LetterFolderCase{"QuotedBareName", "\"Letters\"", kProject, kWork / "Letters"},
+        LetterFolderCase{"QuotedNameWithBlanks", "\"My Letters\"", std::nullopt, kDocuments / "My Letters"},
+        LetterFolderCase{"QuoteAtStartOnly", "\"Letters", kProject, kWork / "Letters"},
+        LetterFolderCase{"QuoteAtEndOnly", "Letters\"", kProject, kWork / "Letters"},
+        LetterFolderCase{"OnlyOneQuoteRemovedAtEachEnd", "\"\"Letters\"\"", kProject, kWork / "\"Letters\""},
+        LetterFolderCase{"Absolute", ROOT "srv" SEP "letters", kProject, fs::path(ROOT "srv") / "letters"},
+        LetterFolderCase{"AbsoluteUntitled", ROOT "srv" SEP "letters", std::nullopt, fs::path(ROOT "srv") / "letters"},
+        LetterFolderCase{"AbsoluteKeepsItsSeparator", ROOT "srv" SEP "letters" SEP, kProject,
+                         fs::path(ROOT "srv" SEP "letters" SEP)},
+        LetterFolderCase{"QuotedAbsoluteWithBlanks", "\"" ROOT "srv" SEP "my letters\"", kProject,
+                         fs::path(ROOT "srv") / "my letters"},
+#ifdef _WIN32
+        LetterFolderCase{"ForwardSlashesAreSeparators", "out/letters", kProject, kWork / "out" / "letters"},
+        LetterFolderCase{"RootWithoutDriveTakesTheProjectsDrive", "\\letters", kProject, fs::path("C:\\letters")},
+        LetterFolderCase{"OtherDriveAbsolute", "D:\\letters", kProject, fs::path("D:\\letters")},
+        LetterFolderCase{"NetworkShare", "\\\\server\\share\\letters", kProject, fs::path("\\\\server\\share\\letters")}
+#else
+        LetterFolderCase{"BackslashIsNoSeparatorHere", "out\\letters", kProject, kWork / "out\\letters"},
+        LetterFolderCase{"ColonIsNoSeparatorHere", "C:letters", kProject, kWork / "C:letters"}
+#endif
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LetterFolderTest, ::testing::ValuesIn(letterFolderCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LetterFolder, RelativeProjectFileIsTakenFromTheCurrentFolder)
+{
+    EXPECT_EQ(letterFolder("Letters", fs::path("golf.prj"), kDocuments), fs::current_path() / "Letters");
+    EXPECT_EQ(letterFolder("", fs::path("sub") / "golf.prj", kDocuments), fs::current_path() / "sub" / "golf letters");
+}
+
+TEST(DefaultLetterFolderName, IsTheProjectsNameOrUntitled)
+{
+    EXPECT_EQ(defaultLetterFolderName(fs::path("a") / "sourdough.prj"), fs::path("sourdough letters"));
+    EXPECT_EQ(defaultLetterFolderName(std::nullopt), fs::path("Untitled letters"));
+}
+
+} // namespace
+} // namespace quillomat
