@@ -1,4 +1,4 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make package`.
 # Everything else is here for developers: bench, asan, fuzz, format, clean.
 
 BUILD      ?= build
@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build run test bench asan fuzz format clean windows windows-test
+.PHONY: all deps build run test package bench asan fuzz format clean windows windows-test
 
 all: build
 
@@ -24,6 +24,12 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
+package: build
+	@rm -f $(BUILD)/quillomat_*.deb
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/quillomat_*.deb .
 
 bench: deps
 	@cmake -S . -B build-bench -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUILLOMAT_GUI=OFF
