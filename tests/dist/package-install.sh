@@ -8,8 +8,8 @@ packages=$1
 source=$2
 built=$3
 project_name=sourdough.prj
-# The window's caption names its project.
-wanted_caption="Quillomat - "
+# The project's name in the caption proves that the window opened the file it was given.
+wanted_caption="Quillomat - $project_name"
 
 skip()
 {
