@@ -1,14 +1,15 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make package`.
 # Everything else is here for developers: bench, asan, fuzz, format, clean.
 
 BUILD      ?= build
+NOGUI      ?= build-nogui
 GENERATOR  ?= Ninja
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build run test bench asan fuzz format clean windows windows-test
+.PHONY: all deps build nogui run test package bench asan fuzz format clean windows windows-test
 
 all: build
 
@@ -19,11 +20,24 @@ build: deps
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The core and quillomat-cli built and tested without Qt, so that they never come to need it.
+nogui: deps
+	@cmake -S . -B $(NOGUI) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON \
+		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF
+	@cmake --build $(NOGUI) -j $(JOBS)
+
 run: build
 	$(BUILD)/bin/quillomat
 
-test: build
+test: build nogui
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(NOGUI) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
+package: build
+	@rm -f $(BUILD)/quillomat_*.deb
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/quillomat_*.deb .
 
 bench: deps
 	@cmake -S . -B build-bench -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUILLOMAT_GUI=OFF
@@ -68,4 +82,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(NOGUI) build-bench build-asan build-fuzz $(WINDOWS_BUILD)
