@@ -7,6 +7,7 @@
 #include "Substitution.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,8 @@ void BM_Substitute(benchmark::State& state)
     const ProjectRecord record = answeredRecord();
     const CodePage page = CodePage::utf8();
     for (auto _ : state) {
-        std::string out = substitute(text, form, record, page);
-        benchmark::DoNotOptimize(out.data());
+        std::optional<std::string> out = substitute(text, form, record, page);
+        benchmark::DoNotOptimize(out->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.SetLabel(std::to_string(text.size()) + " bytes, " + (form == PlaceholderForm::Html ? "HTML" : "text"));

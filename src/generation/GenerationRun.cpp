@@ -7,6 +7,8 @@
 #include "TextLines.h"
 #include "Wrap.h"
 
+#include <limits>
+#include <memory>
 #include <system_error>
 
 namespace quillomat {
@@ -50,32 +52,34 @@ bool isTextTemplate(const std::string& fileName)
 }
 
 // The letter for one template, from the template's bytes to the letter's bytes.
-std::string letterText(std::string_view templateBytes, bool text, const ProjectRecord& record, const CodePage& codePage)
+std::string letterText(std::string_view templateBytes, bool text, const ProjectRecord& record,
+                       const SubstitutionPlan& plan, const CodePage& codePage)
 {
     // Repeated lines are written out before the steps run, so that the steps fill their
     // copies as they fill any other line.
     const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
-    const std::string filled = substitute(expandListLines(joinLines(splitLines(templateBytes)), form, record, codePage),
-                                          form, record, codePage);
-    std::vector<std::string> lines = splitLines(filled);
-    if (text) {
-        // The wrapped lines are joined with nothing after the last one and split again,
-        // so a letter whose filled text ends in empty lines loses one of them.
-        std::string wrapped;
-        wrapped.reserve(filled.size() + filled.size() / 32);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                wrapped += "\r\n";
-            // A line without a blank or a tab is one word, in the letters a web address on a
-            // line of its own: wrapping would cut it at a "." or "-" and break the link.
-            if (lines[i].find_first_of(" \t") == std::string::npos)
-                wrapped += lines[i];
-            else
-                wrapped += wrapLine(lines[i], codePage);
-        }
-        lines = splitLines(wrapped);
-    }
-    return joinLines(lines);
+    const std::string filled = plan.fill(expandListLines(normalizeLines(templateBytes), form, record, codePage),
+                                         std::numeric_limits<std::size_t>::max())
+                                   .value();
+    if (!text)
+        return normalizeLines(filled);
+    // The wrapped lines are joined with nothing after the last one and split again,
+    // so a letter whose filled text ends in empty lines loses one of them.
+    std::string wrapped;
+    wrapped.reserve(filled.size() + filled.size() / 32);
+    bool first = true;
+    forEachLine(filled, [&](std::string_view line) {
+        if (!first)
+            wrapped += "\r\n";
+        first = false;
+        // A line without a blank or a tab is one word, in the letters a web address on a
+        // line of its own: wrapping would cut it at a "." or "-" and break the link.
+        if (line.find_first_of(" \t") == std::string_view::npos)
+            wrapped += line;
+        else
+            appendWrappedLine(wrapped, line, codePage);
+    });
+    return normalizeLines(wrapped);
 }
 
 std::string readTemplate(const fs::path& path)
@@ -203,13 +207,24 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
         return result;
     }
 
+    // The answers are made ready once per form, for all the templates of that form.
+    std::unique_ptr<SubstitutionPlan> plans[2];
+    auto planFor = [&](bool text) -> const SubstitutionPlan& {
+        std::unique_ptr<SubstitutionPlan>& plan = plans[text ? 1 : 0];
+        if (!plan)
+            plan = std::make_unique<SubstitutionPlan>(text ? PlaceholderForm::Text : PlaceholderForm::Html, record,
+                                                      codePage);
+        return *plan;
+    };
+
     const int total = static_cast<int>(templates.size());
     StartedRun run(observer, total);
     for (int k = 1; k <= total; ++k) {
         observer.progress(progressPercent(k, total));
         const std::string name = templates[static_cast<std::size_t>(k - 1)].fileName();
         const std::string bytes = readTemplate(templateFolder / name);
-        writeLetter(result.outputFolder / name, letterText(bytes, isTextTemplate(name), record, codePage));
+        const bool text = isTextTemplate(name);
+        writeLetter(result.outputFolder / name, letterText(bytes, text, record, planFor(text), codePage));
         ++result.lettersWritten;
     }
     return result;

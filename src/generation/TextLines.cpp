@@ -39,4 +39,15 @@ std::string joinLines(const std::vector<std::string>& lines)
     return text;
 }
 
+std::string normalizeLines(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    forEachLine(text, [&](std::string_view line) {
+        out.append(line);
+        out.append("\r\n");
+    });
+    return out;
+}
+
 } // namespace quillomat
