@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "ProjectRecord.h"
+#include "Substitution.h"
 
 #include <filesystem>
 #include <optional>
@@ -45,6 +46,13 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 // relative path made absolute against the current directory, and the platform's
 // separator added at the end.
 std::filesystem::path resolveOutputFolder(std::string_view text, const std::filesystem::path& programFolder);
+
+// The letter for one template, from the template's bytes to the letter's bytes: lines
+// made whole, repeated lines written out for the record's lists, placeholders filled in the
+// kind's form by `plan` (made for that form and record), and a TEXT letter's lines wrapped.
+// Nothing when the filled text would pass kMaxLetterBytes.
+std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                                       const SubstitutionPlan& plan, const CodePage& codePage);
 
 // The progress shown before template k (1 to total) is processed: 100 * k / total,
 // rounded to the nearest whole number.
@@ -93,10 +101,14 @@ struct RunResult
 };
 
 // Fills every template of the list with the record's answers and writes one letter
-// per template. File errors end the run by throwing FileError whose text is the
-// message to show ("Cannot open file ...", "Cannot create file ...", "Stream write
-// error"); letters written before the failing one stay, and no letter is ever left
-// half-written.
+// per template. All letters are made durable together, with one wait for the disk. File
+// errors end the run by throwing FileError whose text is the message to show ("Cannot open
+// file ...", "Cannot create file ...", "Stream write error"), for the first template in the
+// list whose letter could not be written: the letters before it are the new ones, it and
+// every later letter keep their old files, no letter is ever half-written and no temporary
+// file stays. A letter that stands under a symlink replaces the link. A letter that would
+// pass kMaxLetterBytes (answers that name placeholders filled again and again) ends the run
+// with FileError(TooLarge) naming its template; nothing is written for it.
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage);
 

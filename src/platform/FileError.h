@@ -10,13 +10,16 @@ namespace quillomat {
 
 // The one error type of the core: a file or folder could not be read, created or
 // written. what() is the text the user sees (before the full stop the error box adds).
-class FileError : public std::runtime_error {
+class FileError : public std::runtime_error
+{
 public:
-    enum class Kind {
+    enum class Kind
+    {
         CannotOpen,   // an existing file could not be opened or read
         CannotCreate, // a new file (or the temporary file of a replacement) could not be created
         CannotWrite,  // a write, flush or close failed: the disk is full, for instance
         NotWritable,  // an existing file may not be replaced: read-only, immutable or no permission
+        TooLarge,     // the letter of the template at path() would pass the most a letter may hold
     };
 
     FileError(Kind kind, std::filesystem::path path, std::error_code code, const std::string& message)
