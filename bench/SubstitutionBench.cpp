@@ -133,4 +133,19 @@ void BM_Substitute(benchmark::State& state)
 }
 BENCHMARK(BM_Substitute)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same letter with the answers made ready once, as a run does for all its templates.
+void BM_FillWithPlan(benchmark::State& state)
+{
+    const auto form = state.range(0) ? PlaceholderForm::Html : PlaceholderForm::Text;
+    const std::string text = form == PlaceholderForm::Html ? inForm(letterTemplate(), form) : letterTemplate();
+    const SubstitutionPlan plan(form, answeredRecord(), CodePage::utf8());
+    for (auto _ : state) {
+        std::optional<std::string> out = plan.fill(text);
+        benchmark::DoNotOptimize(out->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes, " + (form == PlaceholderForm::Html ? "HTML" : "text"));
+}
+BENCHMARK(BM_FillWithPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
