@@ -1,17 +1,23 @@
-// A whole generation run over a template set of the shipped size (50 HTML and 50 TEXT
-// templates of a few KB, with placeholders about as dense as in real letters) against
-// reading and writing the same bytes through the same file layer without filling them.
-// Each pair runs twice: in the system's temporary folder (every letter is flushed to the
-// disk, which dominates) and in /dev/shm, where the flush is free and the work shows.
+// Where a whole run stands against the limit of what it must do anyway: copying the same
+// bytes with the same durability. Both use the shipped templates and the sample project, and
+// both run in this one process, one after the other in every iteration, so that the machine's
+// load weighs on both alike. The counters give each side's time and their ratio:
+// - BM_RunAgainstCopy: a whole run (read, fill, wrap, write all hundred letters durably in
+//   one batch) against reading the hundred templates and writing their bytes unchanged in one
+//   batch with the same durability; in the system's temporary folder (on disk) and in
+//   /dev/shm (in memory, where flushing is free).
+// - BM_FillAgainstReadWrite: filling and wrapping the hundred letters in memory against
+//   reading and writing them in /dev/shm.
 
 #include "FileSystem.h"
 #include "GenerationRun.h"
+#include "ProjectFile.h"
 #include "Substitution.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,150 +27,161 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillomat;
 
-constexpr std::size_t kTemplateSize = 4096;
-
-const std::vector<std::string_view> kWords = {
-    "the",   "practice", "every",   "simple", "reason", "why",    "most", "people", "never",   "reach",
-    "their", "goals",    "is",      "that",   "nobody", "showed", "them", "how",    "results", "come",
-    "from",  "daily",    "habits,", "not",    "luck.",  "you",    "can",  "start",  "today",   "and"};
-
-// Every placeholder the substitution knows, in text form, with items 1 to 5 of the lists.
-std::vector<std::string> placeholders()
+// Wall and CPU time of one piece of work.
+struct Times
 {
-    std::vector<std::string> all;
-    for (const SubstitutionStep& step : substitutionSteps()) {
-        if (!step.numbered) {
-            all.emplace_back(step.opening);
-            continue;
-        }
-        for (int n = 1; n <= 5; ++n)
-            all.push_back(std::string(step.opening) + std::to_string(n) + std::string(step.closing));
+    double wall = 0;
+    double cpu = 0;
+
+    Times& operator+=(const Times& other)
+    {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
     }
-    return all;
+};
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Paragraphs of prose with a placeholder about every hundred bytes; HTML paragraphs on one
-// line each, TEXT paragraphs as long lines that the wrapping breaks up, with empty lines
-// between them.
-std::string templateText(const TemplateEntry& entry, std::mt19937& random)
+template <typename Work> Times timed(Work work)
 {
-    static const std::vector<std::string> marks = placeholders();
-    const bool html = entry.kind == TemplateKind::Html;
-    std::string text = html ? "<html><body>\r\n<h1>" + inForm("<product>", PlaceholderForm::Html) + "</h1>\r\n"
-                            : "Dear friend,\r\n\r\n";
-    while (text.size() < kTemplateSize) {
-        std::string paragraph = html ? "<p>" : "";
-        const std::size_t length = 200 + random() % 400;
-        while (paragraph.size() < length) {
-            if (random() % 14 == 0)
-                paragraph +=
-                    inForm(marks[random() % marks.size()], html ? PlaceholderForm::Html : PlaceholderForm::Text);
-            else
-                paragraph += kWords[random() % kWords.size()];
-            paragraph += ' ';
-        }
-        text += paragraph + (html ? "</p>\r\n" : "\r\n\r\n");
-    }
-    return text + (html ? "</body></html>\r\n" : "Yours,\r\n<name>\r\n");
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+            cpuSeconds() - cpuStart};
 }
 
-ProjectRecord benchRecord()
-{
-    ProjectRecord record;
-    for (const FieldInfo& info : catalogue()) {
-        if (info.kind == FieldKind::Line)
-            record.setText(info.field, "an answer about " + std::string(info.name));
-        else if (info.kind == FieldKind::List)
-            record.setText(info.field, "first item\r\nsecond item\r\nthird item, longer than the others\r\n"
-                                       "fourth\r\nfifth item\r\n");
-    }
-    return record;
-}
-
-// A template set and an output folder under `parent`, removed at exit.
-class BenchSet
+// The shipped templates beside this program, the sample project, and two output folders
+// under `parent`, removed at the end.
+class Workspace
 {
 public:
-    explicit BenchSet(const fs::path& parent)
+    explicit Workspace(const fs::path& parent)
     {
-        std::random_device device;
-        m_root = parent / ("quillomat-bench-" + std::to_string(device()));
-        settings.documentsFolder = m_root;
-        settings.templateFolder = m_root / "Templates";
+        m_root = parent / ("quillomat-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(m_root / "letters");
+        fs::create_directories(m_root / "copies");
+        settings = defaultRunSettings();
         settings.outputFolder = m_root / "letters";
-        fs::create_directories(settings.templateFolder);
-        fs::create_directories(*settings.outputFolder);
-        std::mt19937 random(2024);
-        for (const TemplateEntry& entry : templateList(true, true)) {
-            const std::string text = templateText(entry, random);
-            replaceFile(settings.templateFolder / entry.fileName(), text);
-            totalBytes += static_cast<std::int64_t>(text.size());
+        settings.templates = templateList(true, true);
+        loadProject(fs::path(QUILLOMAT_SOURCE_DIR) / "examples" / "sourdough.prj", record);
+        for (const TemplateEntry& entry : *settings.templates) {
             names.push_back(entry.fileName());
+            kinds.push_back(entry.kind);
         }
-        record = benchRecord();
     }
-    BenchSet(const BenchSet&) = delete;
-    BenchSet& operator=(const BenchSet&) = delete;
-    ~BenchSet()
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    ~Workspace()
     {
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
 
+    // Reads every template and writes its bytes unchanged, durably, in one batch.
+    void copy() const
+    {
+        FileBatch batch;
+        for (const std::string& name : names)
+            batch.add(m_root / "copies" / name, readFile(settings.templateFolder / name));
+        batch.commit();
+    }
+
+    void run() const
+    {
+        RunObserver quiet;
+        runGeneration(record, settings, quiet, CodePage::utf8());
+    }
+
     RunSettings settings;
     ProjectRecord record;
     std::vector<std::string> names;
-    std::int64_t totalBytes = 0;
+    std::vector<TemplateKind> kinds;
 
 private:
     fs::path m_root;
 };
 
-// Arg 0: the system's temporary folder; arg 1: /dev/shm. Null when that folder is missing.
-BenchSet* benchSet(benchmark::State& state)
+fs::path parentFolder(const benchmark::State& state)
 {
-    static std::map<std::int64_t, std::unique_ptr<BenchSet>> sets;
-    auto& set = sets[state.range(0)];
-    if (!set) {
-        const fs::path parent = state.range(0) == 0 ? fs::temp_directory_path() : fs::path("/dev/shm");
-        std::error_code ec;
-        if (!fs::is_directory(parent, ec)) {
-            state.SkipWithError(("no folder " + parent.string()).c_str());
-            return nullptr;
+    return state.range(0) == 0 ? fs::temp_directory_path() : fs::path("/dev/shm");
+}
+
+void report(benchmark::State& state, const char* left, const Times& a, const char* right, const Times& b)
+{
+    const auto n = static_cast<double>(state.iterations());
+    state.counters[std::string(left) + "_ms"] = a.wall / n * 1e3;
+    state.counters[std::string(right) + "_ms"] = b.wall / n * 1e3;
+    state.counters[std::string(left) + "_cpu_ms"] = a.cpu / n * 1e3;
+    state.counters[std::string(right) + "_cpu_ms"] = b.cpu / n * 1e3;
+    state.counters["ratio"] = a.wall / b.wall;
+    state.counters["cpu_ratio"] = a.cpu / b.cpu;
+}
+
+// Arg 0: the system's temporary folder (on disk); arg 1: /dev/shm (in memory).
+void BM_RunAgainstCopy(benchmark::State& state)
+{
+    std::error_code ec;
+    if (!fs::is_directory(parentFolder(state), ec)) {
+        state.SkipWithError("no such folder");
+        return;
+    }
+    const Workspace workspace(parentFolder(state));
+    workspace.run();
+    workspace.copy();
+    Times run;
+    Times copy;
+    bool runFirst = true;
+    for (auto _ : state) {
+        if (runFirst) {
+            run += timed([&] { workspace.run(); });
+            copy += timed([&] { workspace.copy(); });
+        } else {
+            copy += timed([&] { workspace.copy(); });
+            run += timed([&] { workspace.run(); });
         }
-        set = std::make_unique<BenchSet>(parent);
+        runFirst = !runFirst;
     }
-    state.SetLabel(state.range(0) == 0 ? "temporary folder" : "/dev/shm");
-    return set.get();
+    report(state, "run", run, "copy", copy);
+    state.SetLabel(state.range(0) == 0 ? "on disk" : "in memory");
 }
+BENCHMARK(BM_RunAgainstCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GenerationRun(benchmark::State& state)
+void BM_FillAgainstReadWrite(benchmark::State& state)
 {
-    BenchSet* set = benchSet(state);
-    if (!set)
+    std::error_code ec;
+    if (!fs::is_directory("/dev/shm", ec)) {
+        state.SkipWithError("no /dev/shm");
         return;
-    RunObserver observer;
-    const CodePage codePage = CodePage::utf8();
-    for (auto _ : state) {
-        const RunResult result = runGeneration(set->record, set->settings, observer, codePage);
-        benchmark::DoNotOptimize(result.lettersWritten);
     }
-    state.SetBytesProcessed(state.iterations() * set->totalBytes);
-}
-BENCHMARK(BM_GenerationRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The same reads and atomic writes as a run, with no filling, wrapping or line handling.
-void BM_PlainReadAndWrite(benchmark::State& state)
-{
-    BenchSet* set = benchSet(state);
-    if (!set)
-        return;
+    const Workspace workspace("/dev/shm");
+    std::vector<std::string> templates;
+    for (const std::string& name : workspace.names)
+        templates.push_back(readFile(workspace.settings.templateFolder / name));
+    const CodePage page = CodePage::utf8();
+    Times fill;
+    Times readWrite;
     for (auto _ : state) {
-        for (const std::string& name : set->names)
-            replaceFile(*set->settings.outputFolder / name, readFile(set->settings.templateFolder / name));
+        fill += timed([&] {
+            const SubstitutionPlan html(PlaceholderForm::Html, workspace.record, page);
+            const SubstitutionPlan text(PlaceholderForm::Text, workspace.record, page);
+            for (std::size_t i = 0; i < templates.size(); ++i) {
+                const bool isText = workspace.kinds[i] == TemplateKind::Text;
+                auto letter =
+                    letterBytes(templates[i], workspace.kinds[i], workspace.record, isText ? text : html, page);
+                benchmark::DoNotOptimize(letter);
+            }
+        });
+        readWrite += timed([&] { workspace.copy(); });
     }
-    state.SetBytesProcessed(state.iterations() * set->totalBytes);
+    report(state, "fill", fill, "read_write", readWrite);
 }
-BENCHMARK(BM_PlainReadAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAgainstReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

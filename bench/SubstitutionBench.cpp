@@ -7,6 +7,7 @@
 #include "Substitution.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,27 @@ void BM_Substitute(benchmark::State& state)
     const ProjectRecord record = answeredRecord();
     const CodePage page = CodePage::utf8();
     for (auto _ : state) {
-        std::string out = substitute(text, form, record, page);
-        benchmark::DoNotOptimize(out.data());
+        std::optional<std::string> out = substitute(text, form, record, page);
+        benchmark::DoNotOptimize(out->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.SetLabel(std::to_string(text.size()) + " bytes, " + (form == PlaceholderForm::Html ? "HTML" : "text"));
 }
 BENCHMARK(BM_Substitute)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same letter with the answers made ready once, as a run does for all its templates.
+void BM_FillWithPlan(benchmark::State& state)
+{
+    const auto form = state.range(0) ? PlaceholderForm::Html : PlaceholderForm::Text;
+    const std::string text = form == PlaceholderForm::Html ? inForm(letterTemplate(), form) : letterTemplate();
+    const SubstitutionPlan plan(form, answeredRecord(), CodePage::utf8());
+    for (auto _ : state) {
+        std::optional<std::string> out = plan.fill(text);
+        benchmark::DoNotOptimize(out->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes, " + (form == PlaceholderForm::Html ? "HTML" : "text"));
+}
+BENCHMARK(BM_FillWithPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

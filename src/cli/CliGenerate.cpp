@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GenerationRun.h"
 #include "ProjectFile.h"
+#include "Substitution.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,6 +55,13 @@ private:
     bool m_enabled;
     int m_shown = -1;
 };
+
+std::string tooLargeText(const fs::path& templatePath)
+{
+    return "The letter of template \"" + templatePath.string() + "\" would grow past " +
+           std::to_string(kMaxLetterBytes >> 20) +
+           " MB: the answers name placeholders that are filled again and again. No letter was written for it";
+}
 
 int failure(CliStreams streams, std::string_view message)
 {
@@ -111,6 +119,10 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
             return failure(streams, result.message);
         streams.out << result.message << '\n';
         return kExitOk;
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::TooLarge)
+            return failure(streams, tooLargeText(error.path()));
+        return failure(streams, error.what());
     } catch (const std::exception& error) {
         return failure(streams, error.what());
     }

@@ -8,6 +8,8 @@
 #include "TextLines.h"
 #include "Wrap.h"
 
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace quillomat {
@@ -33,37 +35,6 @@ bool isTextTemplate(const std::string& fileName)
     return extension == ".txt";
 }
 
-// The letter for one template, from the template's bytes to the letter's bytes.
-std::string letterText(std::string_view templateBytes, bool text, const ProjectRecord& record, const CodePage& codePage)
-{
-    // Repeated lines are written out before the steps run, so that the steps fill their
-    // copies as they fill any other line.
-    const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
-    const std::string filled = substitute(expandListLines(joinLines(splitLines(templateBytes)), form, record, codePage),
-                                          form, record, codePage);
-    // A NUL in the filled text came from an answer (the template's own NUL ended its text
-    // above): it goes into the letter like any other byte, so no letter is cut short.
-    std::vector<std::string> lines = splitLines(filled, NulByte::IsText);
-    if (text) {
-        // The wrapped lines are joined with nothing after the last one and split again,
-        // so a letter whose filled text ends in empty lines loses one of them.
-        std::string wrapped;
-        wrapped.reserve(filled.size() + filled.size() / 32);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                wrapped += "\r\n";
-            // A line without a blank or a tab is one word, in the letters a web address on a
-            // line of its own: wrapping would cut it at a "." or "-" and break the link.
-            if (lines[i].find_first_of(" \t") == std::string::npos)
-                wrapped += lines[i];
-            else
-                wrapped += wrapLine(lines[i], codePage);
-        }
-        lines = splitLines(wrapped, NulByte::IsText);
-    }
-    return joinLines(lines);
-}
-
 std::string readTemplate(const fs::path& path)
 {
     try {
@@ -74,17 +45,34 @@ std::string readTemplate(const fs::path& path)
     }
 }
 
-void writeLetter(const fs::path& path, std::string_view bytes)
+// The run's words for a letter that could not be written.
+FileError letterError(const FileError& error)
+{
+    const fs::path& path = error.path();
+    if (error.kind() == FileError::Kind::CannotWrite)
+        return FileError(error.kind(), path, error.code(), "Stream write error");
+    return FileError(error.kind(), path, error.code(),
+                     "Cannot create file \"" + path.string() + "\". " + systemErrorText(error.code()));
+}
+
+void addLetter(FileBatch& letters, const fs::path& path, std::string_view bytes)
 {
     try {
-        // Whatever stands under the letter's name is replaced, a symbolic link included: a link
-        // planted in a shared output folder must not redirect the letter onto another file.
-        replaceFile(path, bytes, nullptr, Links::Replace);
+        // Whatever stands under the letter's name is replaced, a symbolic link included (the
+        // batch renames over the name): a link planted in a shared output folder must not
+        // redirect the letter onto another file.
+        letters.add(path, bytes);
     } catch (const FileError& error) {
-        if (error.kind() == FileError::Kind::CannotWrite)
-            throw FileError(error.kind(), path, error.code(), "Stream write error");
-        throw FileError(error.kind(), path, error.code(),
-                        "Cannot create file \"" + path.string() + "\". " + systemErrorText(error.code()));
+        throw letterError(error);
+    }
+}
+
+void commitLetters(FileBatch& letters)
+{
+    try {
+        letters.commit();
+    } catch (const FileError& error) {
+        throw letterError(error);
     }
 }
 
@@ -141,6 +129,43 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record)
     return templateList(all || record.flag(Field::CheckBox2), all || record.flag(Field::CheckBox3));
 }
 
+std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                                       const SubstitutionPlan& plan, const CodePage& codePage)
+{
+    const bool text = kind == TemplateKind::Text;
+    // Repeated lines are written out before the steps run, so that the steps fill their
+    // copies as they fill any other line.
+    const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
+    const std::optional<std::string> filled =
+        plan.fill(expandListLines(normalizeLines(templateBytes), form, record, codePage), kMaxLetterBytes);
+    if (!filled)
+        return std::nullopt;
+    // A NUL in the filled text came from an answer (the template's own NUL ended its text
+    // above): it goes into the letter like any other byte, so no letter is cut short.
+    if (!text)
+        return normalizeLines(*filled, NulByte::IsText);
+    // The wrapped lines are joined with nothing after the last one and split again,
+    // so a letter whose filled text ends in empty lines loses one of them.
+    std::string wrapped;
+    wrapped.reserve(filled->size() + filled->size() / 32);
+    bool first = true;
+    forEachLine(
+        *filled,
+        [&](std::string_view line) {
+            if (!first)
+                wrapped += "\r\n";
+            first = false;
+            // A line without a blank or a tab is one word, in the letters a web address on a
+            // line of its own: wrapping would cut it at a "." or "-" and break the link.
+            if (line.find_first_of(" \t") == std::string_view::npos)
+                wrapped += line;
+            else
+                appendWrappedLine(wrapped, line, codePage);
+        },
+        NulByte::IsText);
+    return normalizeLines(wrapped, NulByte::IsText);
+}
+
 int progressPercent(int k, int total)
 {
     if (total <= 0)
@@ -189,15 +214,47 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
         return result;
     }
 
+    // The answers are made ready once per form, for all the templates of that form.
+    std::unique_ptr<SubstitutionPlan> plans[2];
+    auto planFor = [&](bool text) -> const SubstitutionPlan& {
+        std::unique_ptr<SubstitutionPlan>& plan = plans[text ? 1 : 0];
+        if (!plan)
+            plan = std::make_unique<SubstitutionPlan>(text ? PlaceholderForm::Text : PlaceholderForm::Html, record,
+                                                      codePage);
+        return *plan;
+    };
+
     const int total = static_cast<int>(templates.size());
     StartedRun run(observer, total);
-    for (int k = 1; k <= total; ++k) {
-        observer.progress(progressPercent(k, total));
-        const std::string name = templates[static_cast<std::size_t>(k - 1)].fileName();
-        const std::string bytes = readTemplate(templateFolder / name);
-        writeLetter(result.outputFolder / name, letterText(bytes, isTextTemplate(name), record, codePage));
-        ++result.lettersWritten;
+    // Each letter goes to a temporary file first; all of them are then made durable with
+    // one wait for the disk and moved into place (FileBatch). When a template cannot be read
+    // or a letter cannot be written, the letters before it are complete: they are moved into
+    // place, as a run that stops keeps the letters before the failure, and the failure is
+    // reported. A letter is never half-written: the failing one and all after it keep their
+    // old files. Should moving the earlier letters fail too, that earlier failure is the one
+    // reported, so that every letter before the reported one is new.
+    FileBatch letters;
+    try {
+        for (int k = 1; k <= total; ++k) {
+            observer.progress(progressPercent(k, total));
+            const std::string name = templates[static_cast<std::size_t>(k - 1)].fileName();
+            const std::string bytes = readTemplate(templateFolder / name);
+            const bool text = isTextTemplate(name);
+            const std::optional<std::string> letter =
+                letterBytes(bytes, text ? TemplateKind::Text : TemplateKind::Html, record, planFor(text), codePage);
+            if (!letter) {
+                const fs::path path = templateFolder / name;
+                const std::error_code code = std::make_error_code(std::errc::file_too_large);
+                throw FileError(FileError::Kind::TooLarge, path, code, path.string() + ": " + systemErrorText(code));
+            }
+            addLetter(letters, result.outputFolder / name, *letter);
+        }
+    } catch (...) {
+        commitLetters(letters);
+        throw;
     }
+    result.lettersWritten = static_cast<int>(letters.size());
+    commitLetters(letters);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "ProjectRecord.h"
+#include "Substitution.h"
 
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,13 @@ struct TemplateEntry
 // templates first, then all TEXT ones; empty when no choice is set.
 std::vector<TemplateEntry> templateList(bool html, bool text);
 std::vector<TemplateEntry> templateList(const ProjectRecord& record);
+
+// The letter for one template, from the template's bytes to the letter's bytes: lines
+// made whole, repeated lines written out for the record's lists, placeholders filled in the
+// kind's form by `plan` (made for that form and record), and a TEXT letter's lines wrapped.
+// Nothing when the filled text would pass kMaxLetterBytes.
+std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                                       const SubstitutionPlan& plan, const CodePage& codePage);
 
 // The progress shown before template k (1 to total) is processed: 100 * k / total,
 // rounded to the nearest whole number.
@@ -89,9 +97,13 @@ struct RunResult
 };
 
 // Fills every template of the list with the record's answers and writes one letter
-// per template into the output folder, created with its parents when missing. File errors end the run by throwing
-// FileError whose text is the message to show ("Cannot open file ...", "Cannot create file ...", "Stream write error");
-// letters written before the failing one stay, and no letter is ever left half-written.
+// per template into the output folder, created with its parents when missing. All letters are made durable together,
+// with one wait for the disk. File errors end the run by throwing FileError whose text is the message to show ("Cannot
+// open file ...", "Cannot create file ...", "Stream write error"), for the first template in the list whose letter
+// could not be written: the letters before it are the new ones, it and every later letter keep their old files, no
+// letter is ever half-written and no temporary file stays. A letter that stands under a symlink replaces the link. A
+// letter that would pass kMaxLetterBytes (answers that name placeholders filled again and again) ends the run with
+// FileError(TooLarge) naming its template; nothing is written for it.
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage);
 

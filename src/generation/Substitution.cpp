@@ -1,5 +1,7 @@
 #include "Substitution.h"
 
+#include "FlatSubstitution.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,9 @@
 namespace quillomat {
 
 namespace {
+
+using detail::kNoLimit;
+using detail::Replaced;
 
 constexpr std::size_t npos = std::string_view::npos;
 
@@ -242,26 +247,32 @@ private:
     std::array<bool, 2> m_known{};
 };
 
-// Builds the replaced text into `out` in one pass. Returns false, leaving `out` alone,
-// when the pattern does not occur.
-bool replaceInto(std::string_view text, const Pattern& pattern, std::string_view replacement, std::string& out,
-                 bool mayHoldLeadBytes = true)
+// Builds the replaced text into `out` in one pass. Leaves `out` alone and says so when the
+// pattern does not occur; stops as soon as the text would pass `limit` bytes.
+Replaced replaceInto(std::string_view text, const Pattern& pattern, std::string_view replacement, std::string& out,
+                     bool mayHoldLeadBytes = true, std::size_t limit = kNoLimit)
 {
     Scanner scanner(pattern, text, mayHoldLeadBytes);
     std::size_t at = scanner.find(0);
     if (at == npos)
-        return false;
+        return Replaced::None;
     out.clear();
-    out.reserve(text.size() + (replacement.size() > pattern.size() ? replacement.size() - pattern.size() : 0));
+    out.reserve(
+        std::min(limit, text.size() + (replacement.size() > pattern.size() ? replacement.size() - pattern.size() : 0)));
     std::size_t from = 0;
     do {
+        // What is built so far, this replacement and the rest of the text: while every
+        // replacement adds bytes, the letter holds at least that much in the end.
+        if (replacement.size() > pattern.size() &&
+            out.size() + (at - from) + replacement.size() + (text.size() - at - pattern.size()) > limit)
+            return Replaced::TooLarge;
         out.append(text.substr(from, at - from));
         out.append(replacement);
         from = at + pattern.size();
         at = scanner.find(from);
     } while (at != npos);
     out.append(text.substr(from));
-    return true;
+    return Replaced::Some;
 }
 
 std::size_t decimalDigits(std::size_t value)
@@ -310,43 +321,43 @@ std::size_t smallestNumberAfter(std::string_view text, const Pattern& opening, c
 // the current text names are applied, smallest first. Each application can bring new
 // placeholders in (an item may hold one, or complete one across its edge), so the text is
 // searched again after it; numbers at or below the last one applied are never revisited,
-// exactly as with the plain run of N = 1, 2, ... in order.
-void applyNumbered(std::string& text, std::string_view opening, std::string_view closing,
+// exactly as with the plain run of N = 1, 2, ... in order. Numbers up to `after` count as
+// applied already. False when the text would pass `limit` bytes.
+bool applyNumbered(std::string& text, std::string_view opening, std::string_view closing,
                    std::span<const std::string_view> items, const CodePage& codePage, std::string& scratch,
-                   bool mayHoldLeadBytes = true)
+                   bool mayHoldLeadBytes = true, std::size_t after = 0, std::size_t limit = kNoLimit)
 {
-    if (items.empty())
-        return;
+    if (items.size() <= after)
+        return true;
     const Pattern openingPattern(opening, codePage);
     const Pattern closingPattern(closing, codePage);
     if (openingPattern.empty()) {
-        for (std::size_t n = 1; n <= items.size(); ++n) {
+        for (std::size_t n = after + 1; n <= items.size(); ++n) {
             const Pattern pattern(std::to_string(n).append(closing), codePage);
-            if (replaceInto(text, pattern, items[n - 1], scratch, mayHoldLeadBytes))
+            const Replaced replaced = replaceInto(text, pattern, items[n - 1], scratch, mayHoldLeadBytes, limit);
+            if (replaced == Replaced::TooLarge)
+                return false;
+            if (replaced == Replaced::Some)
                 text.swap(scratch);
         }
-        return;
+        return true;
     }
-    std::size_t applied = 0;
+    std::size_t applied = after;
     for (;;) {
         const std::size_t n =
             smallestNumberAfter(text, openingPattern, closingPattern, applied, items.size(), mayHoldLeadBytes);
         if (n == 0)
-            return;
+            return true;
         std::string placeholder(opening);
         placeholder.append(std::to_string(n)).append(closing);
-        if (replaceInto(text, Pattern(placeholder, codePage), items[n - 1], scratch, mayHoldLeadBytes))
+        const Replaced replaced =
+            replaceInto(text, Pattern(placeholder, codePage), items[n - 1], scratch, mayHoldLeadBytes, limit);
+        if (replaced == Replaced::TooLarge)
+            return false;
+        if (replaced == Replaced::Some)
             text.swap(scratch);
         applied = n;
     }
-}
-
-// Whether a byte of the text starts a multi-byte character; never under a single-byte page.
-bool holdsLeadByte(std::string_view text, const CodePage& codePage)
-{
-    return codePage.isMultiByte() && std::any_of(text.begin(), text.end(), [&](char c) {
-               return codePage.charLength(static_cast<unsigned char>(c)) > 1;
-           });
 }
 
 } // namespace
@@ -377,7 +388,7 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
                        const CodePage& codePage)
 {
     std::string out;
-    if (!replaceInto(text, Pattern(pattern, codePage), replacement, out))
+    if (replaceInto(text, Pattern(pattern, codePage), replacement, out) == Replaced::None)
         out.assign(text);
     return out;
 }
@@ -391,30 +402,45 @@ std::string replaceNumbered(std::string_view text, std::string_view opening, std
     return out;
 }
 
-std::string substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
-                       const CodePage& codePage)
+namespace detail {
+
+bool holdsLeadByte(std::string_view text, const CodePage& codePage)
 {
-    std::string current(text);
+    return codePage.isMultiByte() && std::any_of(text.begin(), text.end(), [&](char c) {
+               return codePage.charLength(static_cast<unsigned char>(c)) > 1;
+           });
+}
+
+bool runFlatSteps(std::string& text, std::span<const FlatStep> steps, std::size_t first, std::size_t after,
+                  const CodePage& codePage, std::size_t limit)
+{
     std::string scratch;
     // The text only ever holds bytes of the template and of the answers put in. While none
     // of them starts a multi-byte character, every byte is a character of its own and the
     // searches need not walk the character boundaries, which would cost a pass per step.
-    bool mayHoldLeadBytes = holdsLeadByte(current, codePage);
-    for (const SubstitutionStep& step : kSteps) {
+    bool mayHoldLeadBytes = holdsLeadByte(text, codePage);
+    for (std::size_t i = first; i < steps.size(); ++i) {
+        const FlatStep& step = steps[i];
+        for (const std::string_view answer : step.answers)
+            mayHoldLeadBytes = mayHoldLeadBytes || holdsLeadByte(answer, codePage);
         if (step.numbered) {
-            const std::vector<std::string_view> items = record.items(step.answer);
-            for (const std::string_view item : items)
-                mayHoldLeadBytes = mayHoldLeadBytes || holdsLeadByte(item, codePage);
-            applyNumbered(current, inForm(step.opening, form), inForm(step.closing, form), items, codePage, scratch,
-                          mayHoldLeadBytes);
+            if (!applyNumbered(text, step.opening, step.closing, step.answers, codePage, scratch, mayHoldLeadBytes,
+                               i == first ? after : 0, limit))
+                return false;
             continue;
         }
-        const std::string& answer = record.text(step.answer);
-        mayHoldLeadBytes = mayHoldLeadBytes || holdsLeadByte(answer, codePage);
-        if (replaceInto(current, Pattern(inForm(step.opening, form), codePage), answer, scratch, mayHoldLeadBytes))
-            current.swap(scratch);
+        if (i == first && after > 0)
+            continue;
+        const Replaced replaced =
+            replaceInto(text, Pattern(step.opening, codePage), step.answers.front(), scratch, mayHoldLeadBytes, limit);
+        if (replaced == Replaced::TooLarge)
+            return false;
+        if (replaced == Replaced::Some)
+            text.swap(scratch);
     }
-    return current;
+    return text.size() <= limit;
 }
+
+} // namespace detail
 
 } // namespace quillomat

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,8 +52,34 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
 std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,
                             std::span<const std::string_view> items, const CodePage& codePage);
 
-// Runs every step on the template text and returns the letter text.
-std::string substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
-                       const CodePage& codePage);
+// The most a filled letter may hold. Answers that name later placeholders are filled by
+// the later steps, as intended, but answers that each hold the next placeholder several
+// times make a letter grow exponentially with the steps; past this size it is refused.
+// A real letter is a few kilobytes; 64 MiB leaves room for answers pasted in whole.
+inline constexpr std::size_t kMaxLetterBytes = std::size_t{64} << 20;
+
+// The steps made ready for one form and one record's answers, to fill any number of
+// templates. It copies what it needs from the record and the code page.
+class SubstitutionPlan
+{
+public:
+    SubstitutionPlan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage);
+    ~SubstitutionPlan();
+    SubstitutionPlan(const SubstitutionPlan&) = delete;
+    SubstitutionPlan& operator=(const SubstitutionPlan&) = delete;
+
+    // Runs every step on the template text and returns the letter text, byte for byte what
+    // the steps one after the other give; nothing when it would pass `limit` bytes.
+    std::optional<std::string> fill(std::string_view text, std::size_t limit = kMaxLetterBytes) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Runs every step on the template text and returns the letter text; nothing when the
+// letter would pass `limit` bytes.
+std::optional<std::string> substitute(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                                      const CodePage& codePage, std::size_t limit = kMaxLetterBytes);
 
 } // namespace quillomat

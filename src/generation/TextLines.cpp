@@ -38,4 +38,18 @@ std::string joinLines(const std::vector<std::string>& lines)
     return text;
 }
 
+std::string normalizeLines(std::string_view text, NulByte nul)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    forEachLine(
+        text,
+        [&](std::string_view line) {
+            out.append(line);
+            out.append("\r\n");
+        },
+        nul);
+    return out;
+}
+
 } // namespace quillomat

@@ -7,6 +7,21 @@ namespace quillomat {
 std::string wrapLine(std::string_view line, const CodePage& codePage, std::string_view breakText,
                      std::string_view breakChars, std::size_t limit)
 {
+    std::string out;
+    out.reserve(line.size() + line.size() / (limit > 0 ? limit : 1) * breakText.size() + breakText.size());
+    appendWrappedLine(out, line, codePage, breakText, breakChars, limit);
+    return out;
+}
+
+void appendWrappedLine(std::string& out, std::string_view line, const CodePage& codePage, std::string_view breakText,
+                       std::string_view breakChars, std::size_t limit)
+{
+    // A break is taken only once `limit` bytes have been examined since the line's start,
+    // which in a line that short happens only past its end, where no CR LF is added.
+    if (line.size() <= limit) {
+        out.append(line);
+        return;
+    }
     std::array<bool, 256> isBreak{};
     for (const char c : breakChars)
         isBreak[static_cast<unsigned char>(c)] = true;
@@ -38,8 +53,6 @@ std::string wrapLine(std::string_view line, const CodePage& codePage, std::strin
         return q;
     };
 
-    std::string out;
-    out.reserve(n + n / (limit > 0 ? limit : 1) * breakText.size() + breakText.size());
     while (p < n) {
         const std::size_t length = codePage.charLength(static_cast<unsigned char>(line[p]));
         if (length > 1) {
@@ -65,7 +78,6 @@ std::string wrapLine(std::string_view line, const CodePage& codePage, std::strin
     }
     if (start < n)
         out.append(line.substr(start));
-    return out;
 }
 
 } // namespace quillomat

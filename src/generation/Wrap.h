@@ -18,4 +18,9 @@ inline constexpr std::string_view kWrapBreakChars = "\t -.";
 std::string wrapLine(std::string_view line, const CodePage& codePage, std::string_view breakText = kWrapBreak,
                      std::string_view breakChars = kWrapBreakChars, std::size_t limit = kWrapLimit);
 
+// The same, appending the wrapped line to `out`.
+void appendWrappedLine(std::string& out, std::string_view line, const CodePage& codePage,
+                       std::string_view breakText = kWrapBreak, std::string_view breakChars = kWrapBreakChars,
+                       std::size_t limit = kWrapLimit);
+
 } // namespace quillomat

@@ -20,6 +20,7 @@ public:
         CannotWrite,  // a write, flush or close failed: the disk is full, for instance
         NotWritable,  // an existing file may not be replaced: read-only, immutable or no permission
         NotAProject,  // the file holds something other than a project; code() says what
+        TooLarge,     // the letter of the template at path() would pass the most a letter may hold
     };
 
     FileError(Kind kind, std::filesystem::path path, std::error_code code, const std::string& message)

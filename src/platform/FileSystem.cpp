@@ -1,7 +1,9 @@
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -38,14 +40,6 @@ using Stat = struct _stat64;
 int statFile(const fs::path& p, Stat* st)
 {
     return _wstat64(p.c_str(), st);
-}
-int linkStatFile(const fs::path& p, Stat* st)
-{
-    return _wstat64(p.c_str(), st);
-}
-bool isLink(const Stat&)
-{
-    return false;
 }
 int openRead(const fs::path& p)
 {
@@ -91,8 +85,29 @@ bool mayCreateIn(const fs::path& p)
 {
     return _waccess(p.c_str(), 2) == 0;
 }
+int lstatFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(p.c_str(), st);
+}
+bool isLink(const Stat&)
+{
+    return false;
+}
 void copyMode(int, const Stat&) {}
 void syncFolder(const fs::path&) {}
+void startWriteOut(int) {}
+// Windows has no flush of a whole volume that a normal user may call: each file's buffers
+// are flushed in turn. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fds[i])))) {
+            errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+            return static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
 int renameOver(const fs::path& from, const fs::path& to)
 {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -105,14 +120,6 @@ using Stat = struct stat;
 int statFile(const fs::path& p, Stat* st)
 {
     return ::stat(p.c_str(), st);
-}
-int linkStatFile(const fs::path& p, Stat* st)
-{
-    return ::lstat(p.c_str(), st);
-}
-bool isLink(const Stat& st)
-{
-    return S_ISLNK(st.st_mode);
 }
 // O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
 int openRead(const fs::path& p)
@@ -181,6 +188,60 @@ int renameOver(const fs::path& from, const fs::path& to)
 {
     return ::rename(from.c_str(), to.c_str());
 }
+int lstatFile(const fs::path& p, Stat* st)
+{
+    return ::lstat(p.c_str(), st);
+}
+bool isLink(const Stat& st)
+{
+    return S_ISLNK(st.st_mode);
+}
+#ifdef __linux__
+// Starts writing the file's pages to the disk without waiting for them.
+void startWriteOut(int fd)
+{
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+// One syncfs() per file system waits once for all the files' data and metadata and the
+// disk's cache. A failed write-back stays recorded against its file, so asking each open
+// file afterwards names the one that failed without another wait: nothing of theirs is
+// left to write. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    std::vector<dev_t> flushed;
+    int failure = 0;
+    for (const int fd : fds) {
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end())
+            continue;
+        flushed.push_back(st.st_dev);
+        if (::syncfs(fd) != 0 && failure == 0)
+            failure = errno;
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (::sync_file_range(fds[i], 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    if (failure == 0)
+        return -1;
+    errno = failure;
+    return 0;
+}
+#else
+void startWriteOut(int) {}
+// Without a flush of a whole file system, each file is flushed in turn.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (::fsync(fds[i]) != 0)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+#endif
 #endif
 
 // Follows symlinks so that the file they point at is the one replaced.
@@ -339,43 +400,44 @@ std::error_code folderWriteAccess(const fs::path& folder)
     return {};
 }
 
-void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink, Links links)
+namespace {
+
+// A temporary file beside `target` holding all of `bytes`, still open. On any failure the
+// temporary file is gone and FileError names `reported`.
+struct WrittenTemporary
+{
+    fs::path path;
+    int fd;
+};
+
+WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported, std::string_view bytes,
+                                ByteSink* sink, const Stat* existing)
 {
     ByteSink plain;
     if (!sink)
         sink = &plain;
 
-    const bool follow = links == Links::Follow;
-    const fs::path target = follow ? resolveTarget(requested) : requested;
-    Stat existing{};
-    // A link that is to be replaced counts as no file: nothing of what it points to is
-    // checked, copied or touched.
-    const bool exists =
-        (follow ? statFile(target, &existing) : linkStatFile(target, &existing)) == 0 && !isLink(existing);
-    if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
-        fail(FileError::Kind::NotWritable, requested, std::make_error_code(std::errc::permission_denied));
-
     fs::path temporary;
     int raw = -1;
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
         temporary = temporaryName(target);
-        raw = openNew(temporary, exists ? (existing.st_mode & 0777) : 0666);
+        raw = openNew(temporary, existing ? (existing->st_mode & 0777) : 0666);
         if (raw < 0 && errno != EEXIST)
             break;
     }
     if (raw < 0)
-        fail(FileError::Kind::CannotCreate, requested, lastError());
+        fail(FileError::Kind::CannotCreate, reported, lastError());
 
     Descriptor fd(raw);
     auto abandon = [&](std::error_code code) {
         closeFile(fd.release());
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        fail(FileError::Kind::CannotWrite, requested, code);
+        fail(FileError::Kind::CannotWrite, reported, code);
     };
 
-    if (exists)
-        copyMode(fd.get(), existing);
+    if (existing)
+        copyMode(fd.get(), *existing);
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -386,24 +448,137 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
             abandon(wrote < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device));
         done += static_cast<std::size_t>(wrote);
     }
-    if (syncFile(fd.get()) != 0)
-        abandon(lastError());
-    if (closeFile(fd.release()) != 0) {
-        const std::error_code code = lastError();
+    return {temporary, fd.release()};
+}
+
+// Renames the finished temporary file over the target, or removes it and throws.
+void moveIntoPlace(const fs::path& temporary, const fs::path& target, const fs::path& reported)
+{
+    if (renameOver(temporary, target) == 0)
+        return;
+    const std::error_code code = lastError();
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    const bool refused = code == std::errc::operation_not_permitted || code == std::errc::permission_denied ||
+                         code == std::errc::read_only_file_system;
+    fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, reported, code);
+}
+
+} // namespace
+
+void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink, Links links)
+{
+    const bool follow = links == Links::Follow;
+    const fs::path target = follow ? resolveTarget(requested) : requested;
+    Stat existing{};
+    // A link that is to be replaced counts as no file: nothing of what it points to is
+    // checked, copied or touched.
+    const bool exists = (follow ? statFile(target, &existing) : lstatFile(target, &existing)) == 0 && !isLink(existing);
+    if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
+        fail(FileError::Kind::NotWritable, requested, std::make_error_code(std::errc::permission_denied));
+
+    const WrittenTemporary written = writeTemporary(target, requested, bytes, sink, exists ? &existing : nullptr);
+    const bool synced = syncFile(written.fd) == 0;
+    const std::error_code syncError = lastError();
+    const bool closed = closeFile(written.fd) == 0;
+    if (!synced || !closed) {
+        const std::error_code code = synced ? lastError() : syncError;
         std::error_code ignored;
-        fs::remove(temporary, ignored);
+        fs::remove(written.path, ignored);
         fail(FileError::Kind::CannotWrite, requested, code);
     }
-    if (renameOver(temporary, target) != 0) {
-        const std::error_code code = lastError();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        const bool refused = code == std::errc::operation_not_permitted || code == std::errc::permission_denied ||
-                             code == std::errc::read_only_file_system;
-        fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, requested, code);
-    }
+    moveIntoPlace(written.path, target, requested);
     syncFolder(target.parent_path());
     removeStaleTemporaries(target);
+}
+
+FileBatch::~FileBatch()
+{
+    discardFrom(0);
+}
+
+void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* sink)
+{
+    // The name itself is looked at, not what a link there points to: a link is replaced.
+    Stat existing{};
+    const bool exists = lstatFile(target, &existing) == 0;
+    const bool keep = exists && !isLink(existing);
+    errno = 0;
+    if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target))) {
+        const bool readOnlyDisk = errno == EROFS;
+        fail(FileError::Kind::NotWritable, target,
+             std::make_error_code(readOnlyDisk ? std::errc::read_only_file_system : std::errc::permission_denied));
+    }
+
+    const WrittenTemporary written = writeTemporary(target, target, bytes, sink, keep ? &existing : nullptr);
+    startWriteOut(written.fd);
+    m_files.push_back({target, written.path, written.fd});
+}
+
+// Why the order is safe: every file's data reaches the disk (flushFiles) before any rename
+// is made, so a rename that survives a crash always names a complete file, and a rename
+// that does not leaves the old one; either way each target is the old file or the whole
+// new one. A file that fails before its rename is removed and its target never touched;
+// the files before it were already durable, so they are moved into place. The folder
+// flush at the end only makes the renames themselves durable: a failure there threatens
+// no file.
+void FileBatch::commit()
+{
+    std::vector<int> fds;
+    fds.reserve(m_files.size());
+    for (const Pending& file : m_files)
+        fds.push_back(file.fd);
+    std::size_t ready = m_files.size();
+    std::error_code failure;
+    const std::ptrdiff_t unflushed = flushFiles(fds);
+    if (unflushed >= 0) {
+        ready = static_cast<std::size_t>(unflushed);
+        failure = lastError();
+    }
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const bool closed = closeFile(m_files[i].fd) == 0;
+        m_files[i].fd = -1;
+        if (!closed && i < ready) {
+            ready = i;
+            failure = lastError();
+        }
+    }
+
+    std::vector<fs::path> folders;
+    std::size_t placed = 0;
+    try {
+        for (; placed < ready; ++placed) {
+            moveIntoPlace(m_files[placed].temporary, m_files[placed].target, m_files[placed].target);
+            const fs::path folder = m_files[placed].target.parent_path();
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+        }
+    } catch (const FileError&) {
+        // moveIntoPlace removed that temporary file; the later ones go too.
+        discardFrom(placed + 1);
+        for (const fs::path& folder : folders)
+            syncFolder(folder);
+        throw;
+    }
+    for (const fs::path& folder : folders)
+        syncFolder(folder);
+    if (ready < m_files.size()) {
+        const fs::path target = m_files[ready].target;
+        discardFrom(ready);
+        fail(FileError::Kind::CannotWrite, target, failure);
+    }
+    m_files.clear();
+}
+
+void FileBatch::discardFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_files.size(); ++i) {
+        if (m_files[i].fd >= 0)
+            closeFile(m_files[i].fd);
+        std::error_code ignored;
+        fs::remove(m_files[i].temporary, ignored);
+    }
+    m_files.clear();
 }
 
 fs::path programFolder()

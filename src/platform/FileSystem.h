@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillomat {
 
@@ -56,6 +57,46 @@ std::error_code replaceableFile(const std::filesystem::path& target);
 // Whether new files can be made in the existing folder `folder`, found without writing:
 // no error, or the system's reason (no permission, a read-only file system, immutable).
 std::error_code folderWriteAccess(const std::filesystem::path& folder);
+
+// Files replaced together, each all or nothing, with one wait for the disk for all of
+// them. add() writes a file in full to a temporary file beside its target at once;
+// commit() makes every added file durable, renames each over its target in the order
+// added, and flushes their folders once. The name itself is replaced: a symlink under it
+// is replaced by the file, never written through. An existing regular target keeps its
+// permissions. Temporary files not moved into place are removed, also by the destructor.
+// Each file takes an open descriptor until commit().
+class FileBatch
+{
+public:
+    FileBatch() = default;
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // Throws FileError as replaceFile() does (NotWritable, CannotCreate, CannotWrite); then
+    // nothing of this file remains and the files added before stay added.
+    void add(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr);
+
+    // Throws FileError (CannotWrite, or NotWritable for a refused rename) naming the first
+    // file, in the order added, that could not be made durable or moved into place: the
+    // files before it are in place, it and the files after it are not and their targets are
+    // untouched. Either way the batch is empty afterwards.
+    void commit();
+
+    std::size_t size() const { return m_files.size(); }
+
+private:
+    struct Pending
+    {
+        std::filesystem::path target;
+        std::filesystem::path temporary;
+        int fd;
+    };
+
+    void discardFrom(std::size_t first);
+
+    std::vector<Pending> m_files;
+};
 
 // The folder of the running executable, symlinks resolved, without a trailing separator.
 std::filesystem::path programFolder();

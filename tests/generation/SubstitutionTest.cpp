@@ -1,4 +1,5 @@
 #include "Substitution.h"
+
 #include "TestCodePages.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <vector>
 
 using namespace quillomat;
-using quillomat::testing_support::Page;
 using quillomat::testing_support::codePageOf;
+using quillomat::testing_support::Page;
 
 namespace {
 
@@ -418,7 +419,7 @@ TEST(Substitute, HtmlFormMatchesTextForm)
         htmlLetter += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
 
     const CodePage page = CodePage::utf8();
-    const std::string fromText = substitute(letter, PlaceholderForm::Text, record, page);
+    const std::string fromText = substitute(letter, PlaceholderForm::Text, record, page).value();
     EXPECT_EQ(fromText, "Dear golfers of golf,\r\n"
                         "Pros sell Swing Secrets at example.com/swing (Coach Jo, ).\r\n"
                         "; ; . , , .\r\n"

@@ -29,6 +29,10 @@ class SplitLines : public testing::TestWithParam<SplitCase>
 TEST_P(SplitLines, BreaksAtEveryKindOfLineEnd)
 {
     EXPECT_EQ(splitLines(GetParam().text), GetParam().lines);
+    std::vector<std::string> visited;
+    forEachLine(GetParam().text, [&](std::string_view line) { visited.emplace_back(line); });
+    EXPECT_EQ(visited, GetParam().lines);
+    EXPECT_EQ(normalizeLines(GetParam().text), joinLines(GetParam().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "Wrap.h"
+
 #include "TestCodePages.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 #include <vector>
 
 using namespace quillomat;
-using quillomat::testing_support::Page;
 using quillomat::testing_support::codePageOf;
+using quillomat::testing_support::Page;
 
 namespace {
 
@@ -115,6 +116,14 @@ TEST(WrapLine, HonoursItsParameters)
     const CodePage page = CodePage::singleByteAscii();
     EXPECT_EQ(wrapLine("aaa,bbb,ccc", page, "|", ",", 5), "aaa,|bbb,|ccc");
     EXPECT_EQ(wrapLine("aaa bbb", page, "|", ",", 5), "aaa bbb");
+}
+
+TEST(WrapLine, AppendsToWhatIsThere)
+{
+    std::string out = "before|";
+    appendWrappedLine(out, "aaa,bbb,ccc", CodePage::singleByteAscii(), "|", ",", 5);
+    appendWrappedLine(out, "abc", CodePage::singleByteAscii(), "|", ",", 5);
+    EXPECT_EQ(out, "before|aaa,|bbb,|cccabc");
 }
 
 // The routine as it reads step by step, with 1-based positions and nothing remembered

@@ -23,7 +23,7 @@ template <typename Action> std::string fileErrorOf(Action action)
     try {
         action();
     } catch (const FileError& error) {
-        static const char* kinds[] = {"CannotOpen", "CannotCreate", "CannotWrite", "NotWritable"};
+        static const char* kinds[] = {"CannotOpen", "CannotCreate", "CannotWrite", "NotWritable", "TooLarge"};
         return std::string(kinds[static_cast<int>(error.kind())]) + "|" + error.what();
     }
     return "no error";
@@ -260,6 +260,125 @@ TEST(ReplaceFile, FullDiskLeavesTheTarget)
         QUILLOMAT_SKIP_OR_FAIL(run.output);
     ASSERT_EQ(run.status, IsolatedRun::Status::Ran) << run.output;
     EXPECT_EQ(run.output, "CannotWrite|" + (disk / "f").string() + ": No space left on device|f|old");
+}
+
+// ---- several files replaced together ----
+
+TEST(FileBatch, ReplacesNothingBeforeCommitAndEverythingAfter)
+{
+    TempDir dir;
+    writeBytes(dir / "a", "old a");
+    fs::permissions(dir / "a", fs::perms(0640));
+    {
+        FileBatch batch;
+        batch.add(dir / "a", "new a");
+        batch.add(dir / "b", "new b");
+        EXPECT_EQ(batch.size(), 2u);
+        EXPECT_EQ(readBytes(dir / "a"), "old a");
+        EXPECT_FALSE(fs::exists(dir / "b"));
+        EXPECT_EQ(listFolder(dir.path()).size(), 3u); // a and two temporary files
+        batch.commit();
+        EXPECT_EQ(batch.size(), 0u);
+    }
+    EXPECT_EQ(readBytes(dir / "a"), "new a");
+    EXPECT_EQ(readBytes(dir / "b"), "new b");
+    EXPECT_EQ(fs::status(dir / "a").permissions(), fs::perms(0640));
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileBatch, WithoutCommitLeavesNothing)
+{
+    TempDir dir;
+    writeBytes(dir / "a", "old a");
+    {
+        FileBatch batch;
+        batch.add(dir / "a", "new a");
+        batch.add(dir / "b", "new b");
+    }
+    EXPECT_EQ(readBytes(dir / "a"), "old a");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"a"});
+}
+
+TEST(FileBatch, ReplacesALinkInsteadOfWritingThroughIt)
+{
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    writeBytes(dir / "elsewhere", "not ours");
+    fs::create_symlink(dir / "elsewhere", dir / "out" / "letter");
+    fs::create_symlink(dir / "gone", dir / "out" / "dangling");
+    FileBatch batch;
+    batch.add(dir / "out" / "letter", "new letter");
+    batch.add(dir / "out" / "dangling", "new dangling");
+    batch.commit();
+    EXPECT_FALSE(fs::is_symlink(dir / "out" / "letter"));
+    EXPECT_EQ(readBytes(dir / "out" / "letter"), "new letter");
+    EXPECT_EQ(readBytes(dir / "out" / "dangling"), "new dangling");
+    EXPECT_EQ(readBytes(dir / "elsewhere"), "not ours");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"dangling", "letter"}));
+}
+
+TEST(FileBatch, RefusesWhatItMayNotReplaceAndKeepsWhatWasAdded)
+{
+    TempDir dir;
+    const std::string d = dir.path().string();
+    writeBytes(dir / "readonly", "old");
+    fs::permissions(dir / "readonly", fs::perms(0444));
+    fs::create_directory(dir / "folder");
+    FileBatch batch;
+    batch.add(dir / "first", "first");
+    EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "readonly", "new"); }),
+              "NotWritable|" + d + "/readonly: Permission denied");
+    EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "folder", "new"); }),
+              "NotWritable|" + d + "/folder: Permission denied");
+    EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "missing" / "f", "new"); }),
+              "CannotCreate|" + d + "/missing/f: No such file or directory");
+    batch.commit();
+    EXPECT_EQ(readBytes(dir / "first"), "first");
+    EXPECT_EQ(readBytes(dir / "readonly"), "old");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"first", "folder", "readonly"}));
+}
+
+TEST(FileBatch, ShortOrFailedWriteAtEveryByteLeavesThatFileAlone)
+{
+    TempDir dir;
+    writeBytes(dir / "b", "the old content");
+    const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (const int error : {EIO, 0}) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            FileBatch batch;
+            batch.add(dir / "a", "a" + std::to_string(k));
+            FailingSink sink(k, error);
+            const std::string reason = error == EIO ? "Input/output error" : "No space left on device";
+            ASSERT_EQ(fileErrorOf([&] { batch.add(dir / "b", bytes, &sink); }),
+                      "CannotWrite|" + (dir / "b").string() + ": " + reason)
+                << k;
+            batch.commit();
+            ASSERT_EQ(readBytes(dir / "a"), "a" + std::to_string(k)) << k;
+            ASSERT_EQ(readBytes(dir / "b"), "the old content") << k;
+            ASSERT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a", "b"})) << k;
+        }
+    }
+}
+
+TEST(FileBatch, FullDiskKeepsTheFilesAddedBefore)
+{
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    const IsolatedRun run = runWithTmpfs(disk, "size=64k", [&] {
+        writeBytes(disk / "b", "old");
+        FileBatch batch;
+        batch.add(disk / "a", "new a");
+        std::string outcome = fileErrorOf([&] { batch.add(disk / "b", std::string(128 * 1024, 'n')); });
+        batch.commit();
+        for (const std::string& name : listFolder(disk))
+            outcome += "|" + name;
+        return outcome + "|" + readBytes(disk / "a") + "|" + readBytes(disk / "b");
+    });
+    if (run.status == IsolatedRun::Status::SetupFailed)
+        QUILLOMAT_SKIP_OR_FAIL(run.output);
+    ASSERT_EQ(run.status, IsolatedRun::Status::Ran) << run.output;
+    EXPECT_EQ(run.output, "CannotWrite|" + (disk / "b").string() + ": No space left on device|a|b|new a|old");
 }
 
 TEST(ProgramFolder, IsTheFolderOfThisTest)

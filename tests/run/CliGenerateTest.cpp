@@ -277,6 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot open file \"{TMP}/Templates/Template7.html\". No such file or directory.\n",
                     {"Template1.html", "Template2.html", "Template3.html", "Template4.html", "Template5.html",
                      "Template6.html"}},
+        FailureCase{"AnswersThatGrowWithoutEnd",
+                    [](const fs::path& tmp) {
+                        std::string project = "[Project]\r\nCB1=0\r\nCB2=0\r\nCB3=1\r\n";
+                        const char* chain[][2] = {{"Topic", "<experts>"},          {"Experts", "<product>"},
+                                                  {"Product", "<name>"},           {"Site", "<location>"},
+                                                  {"Location", "<practitioners>"}, {"practitioners", "<not one>"}};
+                        for (const auto& [key, next] : chain) {
+                            project += std::string(key) + "=";
+                            for (int i = 0; i < 16; ++i)
+                                project += next;
+                            project += "\r\n";
+                        }
+                        writeBytes(tmp / "letters.prj", project);
+                    },
+                    withArgs(kDefaultArgs, {"--kind", "text"}),
+                    "The letter of template \"{TMP}/Templates/Template1.txt\" would grow past 64 MB: the answers name "
+                    "placeholders that are filled again and again. No letter was written for it.\n",
+                    {}},
         FailureCase{"MissingTemplateFolder",
                     [](const fs::path& tmp) { fs::remove_all(tmp / "Templates"); },
                     withArgs(kDefaultArgs, {"--kind", "text"}),

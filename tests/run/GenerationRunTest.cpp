@@ -673,6 +673,145 @@ TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
 }
 #endif
 
+// Answers that each name the next placeholder sixteen times make a letter grow sixteen-fold
+// with every step: the run stops at the first template whose letter would pass the limit,
+// writes nothing for it and keeps the letters before it.
+TEST_F(GenerationRunTest, LetterThatWouldGrowWithoutEndStopsTheRun)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    writeBytes(templatePath("Template3.txt"), "Only the <product>.\r\n");
+    const std::pair<Field, const char*> chain[] = {
+        {Field::Product, "<name>"},          {Field::Site, "<location>"},   {Field::Location, "<practitioners>"},
+        {Field::practitioners, "<not one>"}, {Field::not_one, "<not two>"}, {Field::not_two, "<not three>"},
+        {Field::not_three, "and so on"}};
+    for (const auto& [field, next] : chain) {
+        std::string answer;
+        for (int i = 0; i < 16; ++i)
+            answer += next;
+        record.setText(field, answer);
+    }
+
+    try {
+        run();
+        ADD_FAILURE() << "the run ended without a FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::TooLarge);
+        EXPECT_EQ(error.path(), templatePath("Template3.txt"));
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt"}));
+    EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
+    EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
+}
+
+// A full disk at different points of the batch: the letters before the one that does not
+// fit are the new ones, it and all after it keep their old files, and nothing else is left.
+class FullDiskPointTest : public GenerationRunTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
+{
+    const int failing = GetParam();                // the letter that does not fit, 1 to 50
+    constexpr std::uintmax_t kLetterSize = 196608; // whole pages on any page size up to 64 KiB
+    std::string big;
+    while (big.size() < kLetterSize)
+        big += std::string(62, 'x') + "\r\n";
+    for (int n = 1; n <= 50; ++n)
+        writeBytes(templatePath("Template" + std::to_string(n) + ".html"), big);
+    chooseOnly(Field::CheckBox2);
+    const fs::path disk = dir / "disk";
+    const fs::path out = disk / "out";
+    outputTo(out);
+
+    const IsolatedRun isolated = runWithTmpfs(disk, "size=16m", [&]() -> std::string {
+        fs::create_directories(out);
+        for (int n = 1; n <= 50; ++n)
+            writeBytes(out / ("Template" + std::to_string(n) + ".html"), "older letter\r\n");
+        // Room for the letters before the failing one and half of it.
+        const std::uintmax_t keep = static_cast<std::uintmax_t>(failing - 1) * kLetterSize + kLetterSize / 2;
+        const std::uintmax_t available = fs::space(disk).available;
+        if (available < keep)
+            return "the disk is too small: " + std::to_string(available);
+        writeBytes(disk / "filler", std::string(available - keep, 'f'));
+
+        std::string report;
+        try {
+            run();
+            report = "no error";
+        } catch (const FileError& error) {
+            report = error.what();
+        }
+        report += "|" + std::to_string(listFolder(out).size()) + " files";
+        for (int n = 1; n <= 50; ++n) {
+            const std::string letter = readBytes(out / ("Template" + std::to_string(n) + ".html"));
+            report += letter == big ? "|new" : letter == "older letter\r\n" ? "|old" : "|broken";
+        }
+        return report + "|" + observer.events.back() + "|" + std::to_string(observer.percents.back());
+    });
+
+    if (isolated.status == IsolatedRun::Status::SetupFailed)
+        QUILLOMAT_SKIP_OR_FAIL(isolated.output);
+    ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
+    std::string expected = "Stream write error|50 files";
+    for (int n = 1; n <= 50; ++n)
+        expected += n < failing ? "|new" : "|old";
+    EXPECT_EQ(isolated.output, expected + "|finished|" + std::to_string(2 * failing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, FullDiskPointTest, ::testing::Values(1, 2, 25, 50));
+
+// A read-only file system: no letter can be started, and the old ones stay.
+TEST_F(GenerationRunTest, ReadOnlyOutputFolderChangesNothing)
+{
+    chooseOnly(Field::CheckBox3);
+    const fs::path disk = dir / "disk";
+    const fs::path out = disk / "out";
+    outputTo(out);
+
+    const IsolatedRun isolated = runWithTmpfs(disk, "size=1m", [&]() -> std::string {
+        fs::create_directories(out);
+        writeBytes(out / "Template1.txt", "older letter 1\r\n");
+        const CommandResult bind = runCommand({"mount", "--bind", "-o", "ro", out.string(), out.string()});
+        if (bind.exitCode != 0)
+            return "setup: " + bind.err;
+        std::string report;
+        try {
+            run();
+            report = "no error";
+        } catch (const FileError& error) {
+            report = error.what();
+        }
+        for (const std::string& name : listFolder(out))
+            report += "|" + name;
+        return report + "|" + readBytes(out / "Template1.txt");
+    });
+
+    if (isolated.status == IsolatedRun::Status::SetupFailed || isolated.output.rfind("setup: ", 0) == 0)
+        QUILLOMAT_SKIP_OR_FAIL(isolated.output);
+    ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
+    EXPECT_EQ(isolated.output, "Cannot create file \"" + (out / "Template1.txt").string() +
+                                   "\". Read-only file system|Template1.txt|older letter 1\r\n");
+}
+
+// A link planted under a letter's name is replaced by the letter; what it points to stays.
+TEST_F(GenerationRunTest, LetterReplacesALinkUnderItsName)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "victim", "not a letter\r\n");
+    fs::create_symlink(dir / "victim", dir / "out" / "Template2.txt");
+
+    EXPECT_EQ(run().outcome, RunOutcome::Produced);
+
+    EXPECT_FALSE(fs::is_symlink(dir / "out" / "Template2.txt"));
+    EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
+    EXPECT_EQ(readBytes(dir / "victim"), "not a letter\r\n");
+    EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
+}
+
 // ---------------------------------------------------------------------------------------
 // The output folder that is the template folder, however it is written.
 

@@ -177,6 +177,33 @@ private slots:
         runIsOver();
     }
 
+    // Answers that each name the next placeholder sixteen times: the letter would grow
+    // past the limit, and the error box says which template and why.
+    void answersThatGrowWithoutEndAreAnErrorBox()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), false, true, kTemplatesPerKind));
+        Wizard& w = *m_wizard;
+        w.find<QRadioButton>(QStringLiteral("CheckBox3"))->click();
+        const QString output = inTemp(QStringLiteral("out"));
+        w.line("OutputDirectory")->setText(output);
+        const char* chain[][2] = {{"Topic", "<experts>"},          {"Experts", "<product>"},
+                                  {"Product", "<name>"},           {"Site", "<location>"},
+                                  {"Location", "<practitioners>"}, {"practitioners", "<not one>"}};
+        for (const auto& [field, next] : chain)
+            w.line(field)->setText(QString::fromLatin1(next).repeated(16));
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Error));
+        QCOMPARE(w.dialogs.shown[0].text,
+                 QStringLiteral("The letter of template \"%1/Templates/Template1.txt\" would grow past 64 MB: the "
+                                "answers name placeholders that are filled again and again. No letter was written "
+                                "for it.")
+                     .arg(m_temp->path()));
+        QCOMPARE(QDir(output).entryList(QDir::Files).size(), 0);
+        runIsOver();
+    }
+
     void aFolderThatCannotBeMadeIsAMessage()
     {
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
