@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Catalogue.h"
+
 namespace quillomat {
 
 std::string answerProblemText(AnswerProblem problem)
@@ -18,6 +20,18 @@ std::string answerProblemText(AnswerProblem problem)
                "read as binary";
     }
     return "cannot be stored in a project file";
+}
+
+std::string refusedAnswerText(Field field, AnswerProblem problem)
+{
+    const FieldInfo& info = fieldInfo(field);
+    std::string_view question = info.question;
+    // "Choose where to place your files:" reads better without its colon inside quotes.
+    while (!question.empty() && (question.back() == ':' || question.back() == ' '))
+        question.remove_suffix(1);
+    return "The answer to \"" + std::string(question) + "\" on the page \"" +
+           std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) + "\" " + answerProblemText(problem) +
+           ". The change was undone.";
 }
 
 } // namespace quillomat

@@ -13,4 +13,9 @@ namespace quillomat {
 // "cannot hold character 26, which ends a line in a project file".
 std::string answerProblemText(AnswerProblem problem);
 
+// Why the window undid a change to `field`, naming the question and its page: "The answer
+// to "What is your product's name?" on the page "General" cannot hold character 26, ...
+// The change was undone."
+std::string refusedAnswerText(Field field, AnswerProblem problem);
+
 } // namespace quillomat

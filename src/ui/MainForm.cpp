@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FileSystem.h"
+#include "Messages.h"
 #include "Pictures.h"
 #include "ProgressForm.h"
 #include "ProjectCommands.h"
@@ -248,6 +249,7 @@ void TMainForm::buildPages()
             page = new QuestionPage(index, m_record);
         m_pages[static_cast<std::size_t>(index)] = page;
         connect(page, &WizardPage::edited, this, &TMainForm::updateCaption);
+        connect(page, &WizardPage::refused, this, &TMainForm::answerRefused);
         m_pageControl->addTab(page, qstr(pageCaptions()[static_cast<std::size_t>(index)]));
     }
     // The tab row starts a little inside the page control's frame on either side.
@@ -496,6 +498,22 @@ void TMainForm::updateCaption()
     setWindowTitle(QString::fromUtf8(session().caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
                    QStringLiteral("[*]"));
     setWindowModified(m_commands->modified());
+}
+
+void TMainForm::answerRefused(Field field, AnswerProblem problem)
+{
+    // Said once the edit that was undone has run its course: the box does not open
+    // inside the field's own key or paste handling. Edits refused before it opens share it.
+    if (m_refusalPending)
+        return;
+    m_refusalPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, problem] {
+            m_refusalPending = false;
+            m_dialogs.warning(this, applicationTitle(), qstr(refusedAnswerText(field, problem)));
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::runCommand(const std::function<void()>& command)

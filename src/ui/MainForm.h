@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerRules.h"
 #include "GenerationRun.h"
 #include "ProjectCommands.h"
 #include "ProjectRecord.h"
@@ -75,6 +76,8 @@ private:
     void pageChanged(int index);
     void showRecord();
     void updateCaption();
+    // An edit was undone because a project file cannot hold the answer it gave: says why.
+    void answerRefused(Field field, AnswerProblem problem);
     // Opens a web address in the browser or a folder in the file manager; says so when
     // nothing could be started.
     void openInDesktop(const QUrl& url);
@@ -85,6 +88,7 @@ private:
     ProjectRecord m_record;
     ProjectCommands* m_commands;
     RunSettings m_runSettings;
+    bool m_refusalPending = false;
 
     QMenu* m_recentMenu = nullptr;
     QScrollArea* m_scroller = nullptr;

@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace quillomat {
 
@@ -69,6 +72,12 @@ QString listEditText(const QPlainTextEdit* edit)
     return text;
 }
 
+// A list answer as its edit holds it: LF line breaks.
+QString listText(const std::string& recordText)
+{
+    return fromRecordText(recordText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 QLabel* makeLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -99,7 +108,7 @@ void WizardPage::showRecord()
     }
     for (const auto& [field, edit] : m_listEdits) {
         const QSignalBlocker blocker(edit);
-        edit->setPlainText(fromRecordText(m_record.text(field)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        edit->setPlainText(listText(m_record.text(field)));
     }
     // A loaded project may have no choice at all, which exclusive radio buttons cannot show.
     for (const auto& [field, button] : m_choices) {
@@ -123,6 +132,16 @@ QWidget* WizardPage::firstField() const
             return widget;
     }
     return nullptr;
+}
+
+std::optional<AnswerProblem> WizardPage::storeAnswer(Field field, const std::string& text)
+{
+    const std::optional<AnswerProblem> problem = answerProblem(field, text);
+    if (!problem) {
+        m_record.setText(field, text);
+        emit edited();
+    }
+    return problem;
 }
 
 QLabel* WizardPage::addHeading(const QString& text, qreal pointSize)
@@ -159,9 +178,19 @@ QLineEdit* WizardPage::makeLineEdit(Field field, int width)
     edit->setFixedWidth(width);
     // No limit on an answer's length (Qt's default would cut it at 32767 characters).
     edit->setMaxLength(std::numeric_limits<int>::max());
-    connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-        m_record.setText(field, toRecordText(text));
-        emit edited();
+    connect(edit, &QLineEdit::textChanged, this, [this, field, edit](const QString& text) {
+        const std::optional<AnswerProblem> problem = storeAnswer(field, toRecordText(text));
+        if (!problem)
+            return;
+        // The cursor goes back to where the refused text began.
+        const QString before = fromRecordText(m_record.text(field));
+        const qsizetype cursor = std::max<qsizetype>(0, edit->cursorPosition() - (text.size() - before.size()));
+        {
+            const QSignalBlocker blocker(edit);
+            edit->setText(before);
+            edit->setCursorPosition(static_cast<int>(std::min(cursor, before.size())));
+        }
+        emit refused(field, *problem);
     });
     m_lineEdits.emplace_back(field, edit);
     return edit;
@@ -178,8 +207,20 @@ QPlainTextEdit* WizardPage::makeListEdit(Field field, int width, int height)
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(true);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit] {
-        m_record.setText(field, toRecordText(listEditText(edit)));
-        emit edited();
+        const QString text = listEditText(edit);
+        const std::optional<AnswerProblem> problem = storeAnswer(field, toRecordText(text));
+        if (!problem)
+            return;
+        const QString before = listText(m_record.text(field));
+        const qsizetype cursor = std::max<qsizetype>(0, edit->textCursor().position() - (text.size() - before.size()));
+        {
+            const QSignalBlocker blocker(edit);
+            edit->setPlainText(before);
+            QTextCursor restored = edit->textCursor();
+            restored.setPosition(static_cast<int>(std::min(cursor, before.size())));
+            edit->setTextCursor(restored);
+        }
+        emit refused(field, *problem);
     });
     m_listEdits.emplace_back(field, edit);
     return edit;

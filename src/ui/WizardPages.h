@@ -1,8 +1,10 @@
 #pragma once
 
+#include "AnswerRules.h"
 #include "ProjectRecord.h"
 
 #include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace quillomat {
 // One page of the wizard: a thin view over the window's record. Its fields are the
 // catalogue's fields of this page, in record order, each with the question above it;
 // every edit goes straight into the record (text as 8-bit bytes in the system's code page).
+// An edit that gives an answer a project file cannot hold (answerProblem) is undone at
+// once, so that the record and the field keep the answer as it was, and refused() says so.
 class WizardPage : public QWidget
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
 signals:
     // The user changed an answer: the record holds the new value.
     void edited();
+    // The user's change to `field` was undone: the answer would have had `problem`.
+    void refused(quillomat::Field field, quillomat::AnswerProblem problem);
 
 protected:
     QVBoxLayout* column() const { return m_column; }
@@ -52,6 +58,10 @@ protected:
     void addQuestionAndField(Field field, QWidget* fieldWidget);
 
 private:
+    // Stores `text` typed into `field` unless a project file cannot hold it; then nothing
+    // is stored and the problem is returned, for the caller to undo the edit.
+    std::optional<AnswerProblem> storeAnswer(Field field, const std::string& text);
+
     int m_index;
     ProjectRecord& m_record;
     QVBoxLayout* m_column;

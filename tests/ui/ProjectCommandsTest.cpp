@@ -5,12 +5,14 @@
 #include "ProjectFile.h"
 #include "UiTestSupport.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cerrno>
@@ -550,6 +552,88 @@ private slots:
         QCOMPARE(w.list("Facts")->toPlainText(), QStringLiteral("Facts one\ntwo"));
         QCOMPARE(w.line("activity_2")->text(), QStringLiteral("a activity_2"));
         QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox2"))->isChecked());
+    }
+
+    // An edit that would give an answer a project file cannot hold is undone, and a warning
+    // names the question and the reason; what the field keeps comes back exactly after
+    // Save and Open.
+    void answersAFileCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed"); // key by key, "\n" as Return
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("reason"); // empty when nothing is refused
+        const auto row = [](const char* name, const char* field, const QString& typed, const QString& pasted,
+                            const QString& kept, const char* reason) {
+            QTest::addRow("%s", name) << QString::fromLatin1(field) << typed << pasted << kept
+                                      << QString::fromUtf8(reason);
+        };
+        const QString eof(QChar(26));
+        row("~~ typed in a list", "Bonuses", "a~~b", "", "a~b", "\"~~\"");
+        row("~~ pasted in a list", "Facts", "one", "\ntwo~~three", "one", "\"~~\"");
+        row("a list line ending in ~", "Discoveries", "a~\nb", "", "a~b", "ends in \"~\"");
+        row("character 26 in a text field", "Topic", "golf", "x" + eof + "y", "golf", "character 26");
+        row("character 26 in a list", "Corrections", "", "a\nb" + eof, "", "character 26");
+        row("character 26 in the folder field", "OutputDirectory", "", "out" + eof, "", "character 26");
+        row("NUL in a text field", "Product", "", QString(QChar(0)), "", "NUL");
+        row("a bell in a list", "Testimonials", "Great", "\a", "Great", "control characters");
+        row("~~ in a text field is kept", "Topic", "a~~b", "", "a~~b", "");
+        row("a tab in a list is kept", "Facts", "", "a\tb\n~c~", "a\tb\n~c~", "");
+    }
+
+    void answersAFileCannotHoldAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(QString, reason);
+        Wizard& w = *m_wizard;
+        const Field key = *fieldByKey(field.toStdString());
+        QWidget* edit = w.find<QWidget>(field);
+        QVERIFY(edit);
+        const auto shown = [&] {
+            if (auto* line = qobject_cast<QLineEdit*>(edit))
+                return line->text();
+            return static_cast<QPlainTextEdit*>(edit)->toPlainText();
+        };
+        edit->setFocus();
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                QTest::keyClicks(edit, QString(c));
+        }
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+
+        if (reason.isEmpty()) {
+            QTest::qWait(0);
+            QVERIFY(w.dialogs.shownOf(Kind::Warning).isEmpty());
+        } else {
+            QTRY_COMPARE(w.dialogs.shownOf(Kind::Warning).size(), 1);
+            const auto warning = w.dialogs.shownOf(Kind::Warning).front();
+            QCOMPARE(warning.caption, QStringLiteral("Orvantis"));
+            QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
+            QString question = qstr(fieldInfo(key).question);
+            question.remove(QRegularExpression(QStringLiteral(":$")));
+            QVERIFY2(warning.text.contains(QLatin1Char('"') + question + QLatin1Char('"')), qPrintable(warning.text));
+        }
+        QCOMPARE(shown(), kept);
+        const std::string stored = kept.toLocal8Bit().replace("\n", "\r\n").toStdString();
+        QCOMPARE(w.form->record().text(key), stored);
+
+        w.dialogs.fileNames << inTemp(QStringLiteral("kept"));
+        w.action("actionSaveProjectAs")->trigger();
+        w.dialogs.answers << true << true;
+        w.dialogs.fileNames << inTemp(QStringLiteral("kept.prj"));
+        w.action("actionNewProject")->trigger();
+        w.action("actionOpenProject")->trigger();
+        QCOMPARE(w.form->record().text(key), stored);
+        QCOMPARE(shown(), kept);
     }
 
     // Opened or saved projects come back in Project > Recent Projects, newest first, and
