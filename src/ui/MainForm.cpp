@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "FileSystem.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 #include "Pictures.h"
 #include "ProgressForm.h"
 #include "ProjectCommands.h"
@@ -153,6 +154,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::setRunSettings(RunSettings settings)
 {
     m_runSettings = std::move(settings);
+    showLetterFolder();
 }
 
 void TMainForm::buildMenus()
@@ -498,6 +500,20 @@ void TMainForm::updateCaption()
     setWindowTitle(QString::fromUtf8(session().caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
                    QStringLiteral("[*]"));
     setWindowModified(m_commands->modified());
+    showLetterFolder();
+}
+
+void TMainForm::showLetterFolder()
+{
+    std::optional<std::filesystem::path> projectFile;
+    if (!session().untitled())
+        projectFile = session().currentFile();
+    const std::filesystem::path folder = letterFolder("", projectFile, m_runSettings.documentsFolder);
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
+    static_cast<WelcomePage*>(m_pages.front())
+        ->outputFolderEdit()
+        ->setPlaceholderText(folderFieldText(fromPath(absolute.empty() ? folder : absolute)));
 }
 
 void TMainForm::answerRefused(Field field, AnswerProblem problem)

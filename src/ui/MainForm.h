@@ -76,6 +76,8 @@ private:
     void pageChanged(int index);
     void showRecord();
     void updateCaption();
+    // The output folder field shows in grey, while it is empty, where the letters then go.
+    void showLetterFolder();
     // An edit was undone because a project file cannot hold the answer it gave: says why.
     void answerRefused(Field field, AnswerProblem problem);
     // Opens a web address in the browser or a folder in the file manager; says so when

@@ -6,6 +6,7 @@
 #include "ProgressForm.h"
 #include "UiTestSupport.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -155,6 +156,46 @@ private slots:
                                                   QDir::toNativeSeparators(output));
         }
         runIsOver();
+    }
+
+    // The empty folder field shows in grey where the letters will go, and they go there:
+    // beside the project file once it has one, in the documents folder while untitled.
+    void theEmptyFolderFieldShowsWhereLettersGo()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        QVERIFY(QDir().mkpath(inTemp(QStringLiteral("projects"))));
+        Wizard& w = *m_wizard;
+        QLineEdit* field = w.line("OutputDirectory");
+        const auto placeholderIs = [&](const QString& folder) {
+            return field->placeholderText() == QDir::toNativeSeparators(inTemp(folder));
+        };
+        const auto lettersGoTo = [&](const QString& folder) {
+            w.action("actionPrepareLetters")->trigger();
+            const QString text = w.dialogs.shown.last().text;
+            return text.endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(inTemp(folder))) &&
+                   QFileInfo::exists(inTemp(folder + QStringLiteral("/Template1.html")));
+        };
+        QVERIFY(placeholderIs(QStringLiteral("Untitled letters")));
+        QVERIFY(lettersGoTo(QStringLiteral("Untitled letters")));
+
+        w.dialogs.fileNames << inTemp(QStringLiteral("projects/golf"));
+        w.action("actionSaveProjectAs")->trigger();
+        QVERIFY(placeholderIs(QStringLiteral("projects/golf letters")));
+        QVERIFY(lettersGoTo(QStringLiteral("projects/golf letters")));
+
+        w.dialogs.answers << true << true;
+        w.action("actionNewProject")->trigger();
+        QVERIFY(placeholderIs(QStringLiteral("Untitled letters")));
+        w.dialogs.fileNames << inTemp(QStringLiteral("projects/golf.prj"));
+        w.action("actionOpenProject")->trigger();
+        QVERIFY(placeholderIs(QStringLiteral("projects/golf letters")));
+
+        // A typed folder hides the placeholder; emptied again, the field shows it again.
+        field->setText(QStringLiteral("elsewhere"));
+        QVERIFY(lettersGoTo(QStringLiteral("projects/elsewhere")));
+        field->clear();
+        QVERIFY(placeholderIs(QStringLiteral("projects/golf letters")));
+        QVERIFY(field->text().isEmpty());
     }
 
     void aMissingTemplateEndsTheRunWithTheErrorBox()
