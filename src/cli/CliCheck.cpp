@@ -4,6 +4,7 @@
 #include "Cli.h"
 #include "FileError.h"
 #include "FileSystem.h"
+#include "Messages.h"
 #include "ProjectFile.h"
 
 #include <filesystem>
@@ -200,6 +201,8 @@ int runCheckCommand(const RunOptions& options, CliStreams streams)
         }
         printFindings(findings, streams.out);
         return kExitFailure;
+    } catch (const FileError& error) {
+        return failure(streams, fileErrorText(error));
     } catch (const std::exception& error) {
         return failure(streams, error.what());
     }

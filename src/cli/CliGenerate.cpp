@@ -4,8 +4,8 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "GenerationRun.h"
+#include "Messages.h"
 #include "ProjectFile.h"
-#include "Substitution.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -56,13 +56,6 @@ private:
     int m_shown = -1;
 };
 
-std::string tooLargeText(const fs::path& templatePath)
-{
-    return "The letter of template \"" + templatePath.string() + "\" would grow past " +
-           std::to_string(kMaxLetterBytes >> 20) +
-           " MB: the answers name placeholders that are filled again and again. No letter was written for it";
-}
-
 int failure(CliStreams streams, std::string_view message)
 {
     streams.err << withFullStop(message) << '\n';
@@ -84,7 +77,7 @@ std::optional<std::string> missingProjectText(const fs::path& project)
         return std::nullopt;
     std::error_code ignored;
     const fs::path shown = fs::absolute(project, ignored);
-    return "Cannot open file \"" + (shown.empty() ? project : shown).string() + "\". " + systemErrorText(reason);
+    return fileErrorText(FileError(FileError::Kind::CannotOpen, shown.empty() ? project : shown, reason));
 }
 
 int runGenerateCommand(const RunOptions& options, CliStreams streams)
@@ -120,9 +113,7 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
         streams.out << result.message << '\n';
         return kExitOk;
     } catch (const FileError& error) {
-        if (error.kind() == FileError::Kind::TooLarge)
-            return failure(streams, tooLargeText(error.path()));
-        return failure(streams, error.what());
+        return failure(streams, fileErrorText(error));
     } catch (const std::exception& error) {
         return failure(streams, error.what());
     }

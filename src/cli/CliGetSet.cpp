@@ -73,7 +73,7 @@ std::string inQuotes(std::string_view text)
 
 int fileFailure(CliStreams streams, const FileError& error)
 {
-    streams.err << "quillomat-cli: " << withFullStop(error.what()) << "\n";
+    streams.err << "quillomat-cli: " << withFullStop(fileErrorText(error)) << "\n";
     return kExitFailure;
 }
 
@@ -186,10 +186,9 @@ int runSetCommand(const std::vector<std::string>& args, CliStreams streams)
             else
                 record.setText(assignment.field, assignment.text);
         }
-        std::string failure;
+        std::optional<FileError> failure;
         if (saveProject(path, record, nullptr, &failure) == SaveResult::NotWritable) {
-            streams.err << terminalText(writeWarningText(path)) << "\n";
-            streams.err << "quillomat-cli: " << failure << "\n";
+            streams.err << terminalText(saveFailureText(*failure)) << "\n";
             return kExitFailure;
         }
     } catch (const FileError& error) {

@@ -40,19 +40,8 @@ std::string readTemplate(const fs::path& path)
     try {
         return readFile(path);
     } catch (const FileError& error) {
-        throw FileError(error.kind(), path, error.code(),
-                        "Cannot open file \"" + path.string() + "\". " + systemErrorText(error.code()));
+        throw error.as(FileError::Role::Template);
     }
-}
-
-// The run's words for a letter that could not be written.
-FileError letterError(const FileError& error)
-{
-    const fs::path& path = error.path();
-    if (error.kind() == FileError::Kind::CannotWrite)
-        return FileError(error.kind(), path, error.code(), "Stream write error");
-    return FileError(error.kind(), path, error.code(),
-                     "Cannot create file \"" + path.string() + "\". " + systemErrorText(error.code()));
 }
 
 void addLetter(FileBatch& letters, const fs::path& path, std::string_view bytes)
@@ -63,7 +52,7 @@ void addLetter(FileBatch& letters, const fs::path& path, std::string_view bytes)
         // redirect the letter onto another file.
         letters.add(path, bytes);
     } catch (const FileError& error) {
-        throw letterError(error);
+        throw error.as(FileError::Role::Letter);
     }
 }
 
@@ -72,7 +61,7 @@ void commitLetters(FileBatch& letters)
     try {
         letters.commit();
     } catch (const FileError& error) {
-        throw letterError(error);
+        throw error.as(FileError::Role::Letter);
     }
 }
 
@@ -244,8 +233,8 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
                 letterBytes(bytes, text ? TemplateKind::Text : TemplateKind::Html, record, planFor(text), codePage);
             if (!letter) {
                 const fs::path path = templateFolder / name;
-                const std::error_code code = std::make_error_code(std::errc::file_too_large);
-                throw FileError(FileError::Kind::TooLarge, path, code, path.string() + ": " + systemErrorText(code));
+                throw FileError(FileError::Kind::TooLarge, path, std::make_error_code(std::errc::file_too_large),
+                                FileError::Role::Template);
             }
             addLetter(letters, result.outputFolder / name, *letter);
         }

@@ -98,8 +98,8 @@ struct RunResult
 
 // Fills every template of the list with the record's answers and writes one letter
 // per template into the output folder, created with its parents when missing. All letters are made durable together,
-// with one wait for the disk. File errors end the run by throwing FileError whose text is the message to show ("Cannot
-// open file ...", "Cannot create file ...", "Stream write error"), for the first template in the list whose letter
+// with one wait for the disk. File errors end the run by throwing FileError: Role::Template for a template that cannot
+// be read, Role::Letter for a letter that cannot be created or written, for the first template in the list whose letter
 // could not be written: the letters before it are the new ones, it and every later letter keep their old files, no
 // letter is ever half-written and no temporary file stays. A letter that stands under a symlink replaces the link. A
 // letter that would pass kMaxLetterBytes (answers that name placeholders filled again and again) ends the run with

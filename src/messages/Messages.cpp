@@ -1,6 +1,8 @@
 #include "Messages.h"
 
+#include "Ascii.h"
 #include "Catalogue.h"
+#include "Substitution.h"
 
 namespace quillomat {
 
@@ -32,6 +34,82 @@ std::string refusedAnswerText(Field field, AnswerProblem problem)
     return "The answer to \"" + std::string(question) + "\" on the page \"" +
            std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) + "\" " + answerProblemText(problem) +
            ". The change was undone.";
+}
+
+namespace {
+
+std::string quoted(const std::filesystem::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+bool isMissing(std::error_code code)
+{
+    return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory;
+}
+
+} // namespace
+
+std::string fileErrorText(const FileError& error)
+{
+    const std::string file = "file " + quoted(error.path());
+    const std::string reason = systemErrorText(error.code());
+    switch (error.kind()) {
+    case FileError::Kind::NotAProject:
+        return quoted(error.path()) + " is not a project file: it holds " + error.code().message();
+    case FileError::Kind::TooLarge:
+        return "The letter of template " + quoted(error.path()) + " would grow past " +
+               std::to_string(kMaxLetterBytes >> 20) +
+               " MB: the answers name placeholders that are filled again and again. No letter was written for it";
+    case FileError::Kind::CannotOpen:
+        if (error.role() == FileError::Role::Project) {
+            // The project file's own words, with the system's reason where they give only a number.
+            const std::string access = fileAccessErrorText(error.code());
+            if (access.starts_with("I/O error"))
+                return "Cannot open " + file + ". " + access + ": " + reason;
+            return "Cannot open " + file + ". " + access;
+        }
+        return "Cannot open " + file + ". " + reason;
+    case FileError::Kind::CannotCreate:
+        return "Cannot create " + file + ". " + reason;
+    case FileError::Kind::CannotWrite:
+        if (error.role() == FileError::Role::Letter)
+            return "Stream write error in " + file + ". " + reason;
+        return "Cannot write " + file + ". " + reason;
+    case FileError::Kind::NotWritable:
+        if (error.role() == FileError::Role::Letter)
+            return "Cannot create " + file + ". " + reason;
+        return "Cannot replace " + file + ". " + reason;
+    }
+    return "Cannot use " + file + ". " + reason;
+}
+
+std::string writeWarningText(const std::filesystem::path& path)
+{
+    std::string name = path.filename().string();
+    for (char& c : name)
+        c = asciiUpper(c);
+    return "The program is unable to write to the " + name +
+           " file. \rPlease check to see whether this file is available. In order for \r"
+           "this software to work properly, this file's attributes must \r"
+           "be set to Archive and it must not be used by any other programs.";
+}
+
+std::string saveFailureText(const FileError& error)
+{
+    const std::string reason = systemErrorText(error.code());
+    const std::string file = "Cannot save file " + quoted(error.path()) + ". ";
+    switch (error.kind()) {
+    case FileError::Kind::NotWritable:
+        return writeWarningText(error.path()) + "\r" + withFullStop(fileErrorText(error));
+    case FileError::Kind::CannotCreate:
+        if (isMissing(error.code()))
+            return file + "The folder " + quoted(error.path().parent_path()) + " does not exist.";
+        return file + withFullStop("No file can be created in the folder " + quoted(error.path().parent_path()) + ": " +
+                                   reason);
+    default:
+        return file + withFullStop(reason);
+    }
 }
 
 } // namespace quillomat

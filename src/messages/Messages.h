@@ -4,7 +4,9 @@
 // through these functions, so that they say the same thing.
 
 #include "AnswerRules.h"
+#include "FileError.h"
 
+#include <filesystem>
 #include <string>
 
 namespace quillomat {
@@ -17,5 +19,25 @@ std::string answerProblemText(AnswerProblem problem);
 // to "What is your product's name?" on the page "General" cannot hold character 26, ...
 // The change was undone."
 std::string refusedAnswerText(Field field, AnswerProblem problem);
+
+// A file error in words, naming the file and the reason, before the full stop the error
+// box adds (withFullStop):
+//   a template or other file that cannot be read: "Cannot open file "P". No such file or directory";
+//   a project file that cannot be read: "Cannot open file "P". File access denied", or
+//     "... I/O error 21: Is a directory";
+//   a letter that cannot be created or replaced: "Cannot create file "P". Permission denied";
+//   a letter that cannot be written: "Stream write error in file "P". No space left on device";
+//   no project: ""P" is not a project file: it holds no [Project] section";
+//   a letter that would grow too large: "The letter of template "P" would grow past 64 MB: ...".
+std::string fileErrorText(const FileError& error);
+
+// The "Warning" text for a project file that may not be replaced (read-only, say), naming it
+// in capitals, with CR line breaks.
+std::string writeWarningText(const std::filesystem::path& path);
+
+// What a failed save of the project file says; the old file is still there. A file that may
+// not be replaced gets writeWarningText() and then the reason; a missing folder, a folder in
+// which no file can be made and a failed write (a full disk) each say so, naming the file.
+std::string saveFailureText(const FileError& error);
 
 } // namespace quillomat

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -9,8 +8,10 @@
 namespace quillomat {
 
 // The one error type of the core: a file or folder could not be read, created or
-// written. what() is the text the user sees (before the full stop the error box adds).
-class FileError : public std::runtime_error
+// written. It holds what happened as data: what failed, on which path, the system's
+// error and what the file is to the program; the front-ends word it (fileErrorText).
+// what() is "path: system message", for logs only.
+class FileError : public std::system_error
 {
 public:
     enum class Kind
@@ -23,19 +24,31 @@ public:
         TooLarge,     // the letter of the template at path() would pass the most a letter may hold
     };
 
-    FileError(Kind kind, std::filesystem::path path, std::error_code code, const std::string& message)
-        : std::runtime_error(message), m_kind(kind), m_path(std::move(path)), m_code(code)
+    // What the file at path() is to the program.
+    enum class Role
+    {
+        File,     // any file
+        Project,  // a project file
+        Template, // a template of a run
+        Letter,   // a letter a run writes
+    };
+
+    FileError(Kind kind, std::filesystem::path path, std::error_code code, Role role = Role::File)
+        : std::system_error(code, path.string()), m_kind(kind), m_role(role), m_path(std::move(path))
     {
     }
 
+    // The same error, the file now known to be a `role`.
+    FileError as(Role role) const { return FileError(m_kind, m_path, code(), role); }
+
     Kind kind() const { return m_kind; }
+    Role role() const { return m_role; }
     const std::filesystem::path& path() const { return m_path; }
-    std::error_code code() const { return m_code; }
 
 private:
     Kind m_kind;
+    Role m_role;
     std::filesystem::path m_path;
-    std::error_code m_code;
 };
 
 // The system's description of an error, with trailing blanks, line breaks, other

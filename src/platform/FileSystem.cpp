@@ -32,7 +32,7 @@ std::error_code lastError()
 
 [[noreturn]] void fail(FileError::Kind kind, const fs::path& path, std::error_code code)
 {
-    throw FileError(kind, path, code, path.string() + ": " + systemErrorText(code));
+    throw FileError(kind, path, code);
 }
 
 #ifdef _WIN32

@@ -208,7 +208,7 @@ std::string readIniFile(const std::filesystem::path& path)
         const std::error_code code = error.code();
         if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory)
             return {};
-        throw FileError(FileError::Kind::CannotOpen, path, code, fileAccessErrorText(code));
+        throw error.as(FileError::Role::Project);
     }
 }
 

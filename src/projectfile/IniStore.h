@@ -74,12 +74,11 @@ private:
 bool parseIniInteger(std::string_view text, long long& value);
 
 // The bytes of the file at `path`; none when the file does not exist. An existing file
-// that cannot be read throws FileError(CannotOpen) whose text is "File access denied" or "I/O error N".
+// that cannot be read throws FileError(CannotOpen, Role::Project).
 std::string readIniFile(const std::filesystem::path& path);
 
 // Open: the store of the file at `path`; an empty store when the file does not exist.
-// An existing file that cannot be read throws FileError(CannotOpen) whose text is
-// "File access denied" or "I/O error N".
+// An existing file that cannot be read throws FileError(CannotOpen, Role::Project).
 IniStore openIniFile(const std::filesystem::path& path);
 
 // Close: replaces the file atomically with the store's content when it changed.

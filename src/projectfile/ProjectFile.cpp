@@ -1,7 +1,6 @@
 #include "ProjectFile.h"
 
 #include "AnswerRules.h"
-#include "Ascii.h"
 #include "FileSystem.h"
 
 #include <algorithm>
@@ -63,9 +62,7 @@ std::optional<NotAProjectReason> contentReason(std::string_view bytes, const Ini
 
 [[noreturn]] void refuse(const std::filesystem::path& path, NotAProjectReason reason)
 {
-    const std::error_code code = make_error_code(reason);
-    throw FileError(FileError::Kind::NotAProject, path, code,
-                    "\"" + path.string() + "\" is not a project file: it holds " + code.message());
+    throw FileError(FileError::Kind::NotAProject, path, make_error_code(reason), FileError::Role::Project);
 }
 
 // Reads the file as a project, refusing one that holds something else.
@@ -183,7 +180,7 @@ SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& r
 }
 
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
-                       std::string* failure)
+                       std::optional<FileError>* failure)
 {
     IniStore store = openProjectFile(path);
     writeProject(store, record);
@@ -192,20 +189,9 @@ SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& r
     } catch (const FileError& error) {
         // Any failure to write is the one warning; the old file is still there, untouched.
         if (failure)
-            *failure = error.what();
+            failure->emplace(error);
         return SaveResult::NotWritable;
     }
-}
-
-std::string writeWarningText(const std::filesystem::path& path)
-{
-    std::string name = path.filename().string();
-    for (char& c : name)
-        c = asciiUpper(c);
-    return "The program is unable to write to the " + name +
-           " file. \rPlease check to see whether this file is available. In order for \r"
-           "this software to work properly, this file's attributes must \r"
-           "be set to Archive and it must not be used by any other programs.";
 }
 
 } // namespace quillomat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileError.h"
 #include "IniStore.h"
 #include "ProjectRecord.h"
 
@@ -31,15 +32,15 @@ std::optional<NotAProjectReason> notAProjectReason(std::string_view bytes);
 
 // Fills `record` from the project file at `path`: every field takes the file's value
 // or its default. A missing file gives the defaults. An existing file that cannot be read
-// throws FileError(CannotOpen) whose text is "File access denied" or "I/O error N"; one that
-// is no project file throws FileError(NotAProject). The record is then left unchanged.
+// throws FileError(CannotOpen, Role::Project); one that is no project file throws
+// FileError(NotAProject). The record is then left unchanged.
 void loadProject(const std::filesystem::path& path, ProjectRecord& record);
 
 enum class SaveResult
 {
     Written,     // the file was created or replaced
     Unchanged,   // the file already held every value: it was not rewritten
-    NotWritable, // the file could not be written: show writeWarningText(path)
+    NotWritable, // the file could not be written: the old one is still there, untouched
 };
 
 // Saves `record` into the project file at `path`, updating an existing file in place
@@ -50,12 +51,9 @@ enum class SaveResult
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record);
 
 // The same, with the bytes going through `sink` (for tests; null for the real file) and,
-// when the result is NotWritable, the file error's text ("path: reason") in `failure`.
+// when the result is NotWritable, what went wrong in `failure`.
 SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
-                       std::string* failure = nullptr);
-
-// The text of the "Warning" box for a project file that could not be written.
-std::string writeWarningText(const std::filesystem::path& path);
+                       std::optional<FileError>* failure = nullptr);
 
 // The record as stored in, and as read from, the section "Project" of a store.
 void writeProject(IniStore& store, const ProjectRecord& record);

@@ -126,8 +126,9 @@ bool ProjectSession::saveAs(const ProjectRecord& record, SessionPrompts& prompts
 
 bool ProjectSession::saveInto(const fs::path& path, const ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (saveProject(path, record) == SaveResult::NotWritable) {
-        prompts.warn(kWarningCaption, writeWarningText(path));
+    std::optional<FileError> failure;
+    if (saveProject(path, record, nullptr, &failure) == SaveResult::NotWritable) {
+        prompts.saveFailed(*failure);
         return false;
     }
     m_saved = record;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileError.h"
 #include "ProjectRecord.h"
 
 #include <filesystem>
@@ -51,8 +52,9 @@ public:
     // about overwriting. Nothing when cancelled.
     virtual std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
                                                                   const std::filesystem::path& lastChosen) = 0;
-    // A warning box with an OK button.
-    virtual void warn(std::string_view caption, std::string_view text) = 0;
+    // The project file could not be saved, for the reason `error` gives; the old file is
+    // still there, untouched. The window shows a warning box with the caption "Warning".
+    virtual void saveFailed(const FileError& error) = 0;
     // The record differs from what was last saved or opened; `caption` names the command
     // (New Project, Open Project, Quit) and `currentFile` is empty while untitled.
     virtual UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) = 0;

@@ -3,25 +3,16 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "FileError.h"
-#include "Substitution.h"
-
-#include <QCoreApplication>
+#include "Messages.h"
 
 namespace quillomat {
 
 QString errorBoxText(const std::exception& error)
 {
+    // A file error is worded as quillomat-cli words it. The text holds paths and system
+    // messages in the system's 8-bit encoding.
     const auto* fileError = dynamic_cast<const FileError*>(&error);
-    if (fileError && fileError->kind() == FileError::Kind::TooLarge) {
-        const std::string path = fileError->path().string();
-        return QCoreApplication::translate(
-                   "ErrorBox", "The letter of template \"%1\" would grow past %2 MB: the answers name "
-                               "placeholders that are filled again and again. No letter was written for it.")
-            .arg(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())))
-            .arg(kMaxLetterBytes >> 20);
-    }
-    // what() holds paths and system messages in the system's 8-bit encoding.
-    const std::string text = withFullStop(error.what());
+    const std::string text = withFullStop(fileError ? fileErrorText(*fileError) : std::string(error.what()));
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 

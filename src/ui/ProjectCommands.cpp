@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,9 +78,10 @@ public:
         return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
     }
 
-    void warn(std::string_view caption, std::string_view text) override
+    void saveFailed(const FileError& error) override
     {
-        m_dialogs.warning(m_parent, qstr(caption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+        const std::string text = saveFailureText(error);
+        m_dialogs.warning(m_parent, qstr(kWarningCaption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
     }
 
     UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) override
@@ -161,10 +163,10 @@ void ProjectCommands::openFile(const QString& path)
     run([this, path] {
         const QFileInfo file(path);
         if (!file.isFile()) {
-            m_dialogs.error(m_window, applicationTitle(),
-                            tr("The project \"%1\" cannot be opened: there is no such file.")
-                                .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
-            return false;
+            // Worded as quillomat-cli words a project it cannot find.
+            throw FileError(
+                FileError::Kind::CannotOpen, toPath(QDir::toNativeSeparators(file.absoluteFilePath())),
+                std::make_error_code(file.isDir() ? std::errc::is_a_directory : std::errc::no_such_file_or_directory));
         }
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.openFile(toPath(file.absoluteFilePath()), m_record, prompts);

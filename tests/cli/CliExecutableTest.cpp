@@ -45,11 +45,6 @@ TEST(CliExecutable, SetThenGet)
 }
 
 #if QUILLOMAT_POSIX_FAULTS
-std::string startOfEveryLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
-}
-
 TEST(CliExecutable, ImmutableProjectGivesTheWarning)
 {
     TempDir dir;
@@ -61,12 +56,13 @@ TEST(CliExecutable, ImmutableProjectGivesTheWarning)
         QUILLOMAT_SKIP_OR_FAIL(guard.reason());
     const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_EQ(set.err, printedWarning("LOCKED.PRJ") + "quillomat-cli: " + path.string() + ": Permission denied\n");
+    EXPECT_EQ(set.err,
+              printedWarning("LOCKED.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(runCommand({kCli, "get", path.string(), "Topic"}).out, "Topic=\n");
 }
 
-TEST(CliExecutable, FullDiskGivesTheWarningAndKeepsTheOldFile)
+TEST(CliExecutable, FullDiskSaysSoAndKeepsTheOldFile)
 {
     TempDir dir;
     const fs::path disk = dir / "disk";
@@ -80,15 +76,14 @@ TEST(CliExecutable, FullDiskGivesTheWarningAndKeepsTheOldFile)
         std::string names;
         for (const std::string& name : listFolder(disk))
             names += name + " ";
-        return std::to_string(set.exitCode) + "|" + startOfEveryLine(set.err) + "|" +
-               set.err.substr(set.err.rfind("quillomat-cli:")) + "|" + (readBytes(path) == old ? "intact" : "changed") +
+        return std::to_string(set.exitCode) + "|" + set.err + "|" + (readBytes(path) == old ? "intact" : "changed") +
                "|" + names;
     });
     if (run.status == IsolatedRun::Status::SetupFailed)
         QUILLOMAT_SKIP_OR_FAIL(run.output);
     ASSERT_EQ(run.status, IsolatedRun::Status::Ran) << run.output;
-    EXPECT_EQ(run.output, "1|The program is unable to write to the P.PRJ file. |quillomat-cli: " + path.string() +
-                              ": No space left on device\n|intact|filler p.prj ");
+    EXPECT_EQ(run.output,
+              "1|Cannot save file \"" + path.string() + "\". No space left on device.\n|intact|filler p.prj ");
 }
 
 // As user "nobody", so that permissions count although the tests run as root.
@@ -136,7 +131,8 @@ TEST_F(CliAsUser, ReadOnlyFileGivesTheWarning)
     const std::string old = readBytes(path);
     const CommandResult set = run({"set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_EQ(set.err, printedWarning("RO.PRJ") + "quillomat-cli: " + path.string() + ": Permission denied\n");
+    EXPECT_EQ(set.err,
+              printedWarning("RO.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(m_dir.path()), std::vector<std::string>{"ro.prj"});
     EXPECT_EQ(run({"get", path.string(), "CB1"}).out, "CB1=1\n") << "reading it is fine";
@@ -165,7 +161,8 @@ TEST_F(CliAsUser, UnreadableFileIsAccessDenied)
          {std::vector<std::string>{"get", path.string()}, std::vector<std::string>{"set", path.string(), "Topic=x"}}) {
         const CommandResult result = run(args);
         EXPECT_EQ(result.exitCode, 1) << args.front();
-        EXPECT_EQ(result.err, "quillomat-cli: File access denied.\n") << args.front();
+        EXPECT_EQ(result.err, "quillomat-cli: Cannot open file \"" + path.string() + "\". File access denied.\n")
+            << args.front();
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(readBytes(path), old);
@@ -181,7 +178,8 @@ TEST_F(CliAsUser, ClosedFolderTakesNoNewProject)
     const fs::path path = m_dir / "closed" / "new.prj";
     const CommandResult set = run({"set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_EQ(set.err, printedWarning("NEW.PRJ") + "quillomat-cli: " + path.string() + ": Permission denied\n");
+    EXPECT_EQ(set.err, "Cannot save file \"" + path.string() + "\". No file can be created in the folder \"" +
+                           (m_dir / "closed").string() + "\": Permission denied.\n");
     EXPECT_TRUE(listFolder(m_dir / "closed").empty());
 
     const fs::path own = m_dir / "own.prj";

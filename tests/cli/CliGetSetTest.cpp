@@ -95,7 +95,10 @@ TEST(CliGet, ProblemsAreReportedWithTheRightExitCode)
                   kExitUsage,
                   "quillomat-cli: get: unknown key \"activity_2\"\n\nUsage:"},
              Case{{"get", missing}, kExitFailure, "quillomat-cli: " + missing + ": no such project file\n"},
-             Case{{"get", (dir / "folder.prj").string()}, kExitFailure, "quillomat-cli: I/O error 21.\n"},
+             Case{{"get", (dir / "folder.prj").string()},
+                  kExitFailure,
+                  "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() +
+                      "\". I/O error 21: Is a directory.\n"},
          }) {
         const CliRun run = cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
@@ -268,7 +271,8 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::create_directory(dir / "folder.prj");
     const CliRun unreadable = cli({"set", (dir / "folder.prj").string(), "Topic=x"});
     EXPECT_EQ(unreadable.exitCode, kExitFailure);
-    EXPECT_EQ(unreadable.err, "quillomat-cli: I/O error 21.\n");
+    EXPECT_EQ(unreadable.err, "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() +
+                                  "\". I/O error 21: Is a directory.\n");
     EXPECT_TRUE(fs::is_directory(dir / "folder.prj"));
 
     const fs::path readOnly = dir / "read only.prj";
@@ -277,14 +281,16 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::permissions(readOnly, fs::perms(0444));
     const CliRun notWritable = cli({"set", readOnly.string(), "Topic=x"});
     EXPECT_EQ(notWritable.exitCode, kExitFailure);
-    EXPECT_EQ(notWritable.err,
-              printedWarning("READ ONLY.PRJ") + "quillomat-cli: " + readOnly.string() + ": Permission denied\n");
+    EXPECT_EQ(notWritable.err, printedWarning("READ ONLY.PRJ") + "Cannot replace file \"" + readOnly.string() +
+                                   "\". Permission denied.\n");
     EXPECT_EQ(readBytes(readOnly), old);
 
     const fs::path noFolder = dir / "missing" / "p.prj";
     const CliRun missingFolder = cli({"set", noFolder.string(), "Topic=x"});
     EXPECT_EQ(missingFolder.exitCode, kExitFailure);
-    EXPECT_TRUE(missingFolder.err.starts_with(printedWarning("P.PRJ"))) << missingFolder.err;
+    EXPECT_EQ(missingFolder.err, "Cannot save file \"" + noFolder.string() + "\". The folder \"" +
+                                     (dir / "missing").string() + "\" does not exist.\n");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 // Values that need every escape: backslashes (also before n and at the end), empty

@@ -57,13 +57,19 @@ TEST(FileError, SystemErrorTextHasNoTrailingStopOrBlanks)
     }
 }
 
-TEST(FileError, CarriesKindPathAndCode)
+TEST(FileError, CarriesKindPathCodeAndRole)
 {
-    const FileError error(FileError::Kind::NotWritable, "dir/p.prj", {EROFS, std::generic_category()}, "text");
-    EXPECT_STREQ(error.what(), "text");
+    const FileError error(FileError::Kind::NotWritable, "dir/p.prj", {EROFS, std::generic_category()});
     EXPECT_EQ(error.kind(), FileError::Kind::NotWritable);
     EXPECT_EQ(error.path(), "dir/p.prj");
     EXPECT_EQ(error.code(), std::errc::read_only_file_system);
+    EXPECT_EQ(error.role(), FileError::Role::File);
+
+    const FileError letter = error.as(FileError::Role::Letter);
+    EXPECT_EQ(letter.role(), FileError::Role::Letter);
+    EXPECT_EQ(letter.kind(), error.kind());
+    EXPECT_EQ(letter.path(), error.path());
+    EXPECT_EQ(letter.code(), error.code());
 }
 
 } // namespace

@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `action`, which must throw FileError, and returns "kind|what".
+// Runs `action`, which must throw FileError, and returns "kind|path: reason".
 template <typename Action> std::string fileErrorOf(Action action)
 {
     try {
         action();
     } catch (const FileError& error) {
-        static const char* kinds[] = {"CannotOpen", "CannotCreate", "CannotWrite", "NotWritable", "TooLarge"};
-        return std::string(kinds[static_cast<int>(error.kind())]) + "|" + error.what();
+        static const char* kinds[] = {"CannotOpen",  "CannotCreate", "CannotWrite",
+                                      "NotWritable", "NotAProject",  "TooLarge"};
+        return std::string(kinds[static_cast<int>(error.kind())]) + "|" + error.path().string() + ": " +
+               systemErrorText(error.code());
     }
     return "no error";
 }

@@ -26,7 +26,7 @@ public:
     {
         std::string what; // "question", "open", "save", "warning", "unsaved" or "replace"
         std::string caption;
-        std::string text; // the question or warning text, or the offered file name
+        std::string text; // the question, the offered file name, or for a warning "path: reason"
         std::string filter;
     };
 
@@ -79,10 +79,13 @@ public:
         return choose("save", title, filter, lastChosen);
     }
 
-    void warn(std::string_view caption, std::string_view text) override
+    void saveFailed(const FileError& error) override
     {
-        shown.push_back({"warning", std::string(caption), std::string(text), {}});
+        shown.push_back({"warning", {}, error.path().string() + ": " + systemErrorText(error.code()), {}});
+        failures.push_back(error);
     }
+
+    std::vector<FileError> failures;
 
 private:
     bool nextAnswer(std::string_view text)
@@ -118,7 +121,8 @@ template <typename Command> void expectUnreadable(Command command)
         ADD_FAILURE() << "no FileError";
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind(), FileError::Kind::CannotOpen);
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(EISDIR));
+        EXPECT_EQ(error.role(), FileError::Role::Project);
+        EXPECT_EQ(error.code(), std::errc::is_a_directory);
     }
 }
 
@@ -383,8 +387,9 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsKeepsTheOldFileAndTheUnsavedState)
     EXPECT_FALSE(session.saveAs(record, prompts));
 
     EXPECT_EQ(prompts.shown.back().what, "warning");
-    EXPECT_EQ(prompts.shown.back().caption, "Warning");
-    EXPECT_EQ(prompts.shown.back().text, writeWarningText(target));
+    EXPECT_EQ(prompts.shown.back().text, target.string() + ": No such file or directory");
+    ASSERT_EQ(prompts.failures.size(), 1u);
+    EXPECT_EQ(prompts.failures[0].kind(), FileError::Kind::CannotCreate);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
     EXPECT_TRUE(session.modified(record));

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ using namespace quillomat::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a failed save reports, as "path: reason"; empty when it reports nothing.
+std::string reasonOf(const std::optional<FileError>& failure)
+{
+    return failure ? failure->path().string() + ": " + systemErrorText(failure->code()) : std::string();
+}
 
 ProjectRecord changedRecord()
 {
@@ -46,9 +53,10 @@ TEST(ProjectFileFaults, ReadOnlyFileIsNotReplaced)
     const fs::path path = dir / "p.prj";
     const std::string old = writeOldProject(path);
     fs::permissions(path, fs::perms(0444));
-    std::string failure;
+    std::optional<FileError> failure;
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(failure, path.string() + ": Permission denied");
+    EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
+    EXPECT_EQ(failure->kind(), FileError::Kind::NotWritable);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"});
@@ -67,9 +75,9 @@ TEST(ProjectFileFaults, ImmutableFileIsNotReplaced)
     ImmutableGuard immutable(path);
     if (!immutable.active())
         QUILLOMAT_SKIP_OR_FAIL(immutable.reason());
-    std::string failure;
+    std::optional<FileError> failure;
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(failure, path.string() + ": Permission denied");
+    EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"});
     EXPECT_EQ(saveProject(path, ProjectRecord()), SaveResult::Unchanged) << "nothing to write is no failure";
@@ -84,9 +92,9 @@ TEST(ProjectFileFaults, ImmutableFolderTakesNoNewFile)
     ImmutableGuard immutable(dir / "locked");
     if (!immutable.active())
         QUILLOMAT_SKIP_OR_FAIL(immutable.reason());
-    std::string failure;
+    std::optional<FileError> failure;
     EXPECT_EQ(saveProject(dir / "locked" / "new.prj", changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(failure, (dir / "locked" / "new.prj").string() + ": Operation not permitted");
+    EXPECT_EQ(reasonOf(failure), (dir / "locked" / "new.prj").string() + ": Operation not permitted");
     EXPECT_EQ(saveProject(path, changedRecord()), SaveResult::NotWritable) << "no temporary file can be made";
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir / "locked"), std::vector<std::string>{"p.prj"});
@@ -97,9 +105,10 @@ TEST(ProjectFileFaults, MissingFolderGivesTheWarning)
 {
     TempDir dir;
     const fs::path path = dir / "missing" / "p.prj";
-    std::string failure;
+    std::optional<FileError> failure;
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(failure, path.string() + ": No such file or directory");
+    EXPECT_EQ(reasonOf(failure), path.string() + ": No such file or directory");
+    EXPECT_EQ(failure->kind(), FileError::Kind::CannotCreate);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
@@ -140,8 +149,9 @@ TEST_P(Unreadable, EndsLoadAndSaveWithTheErrorAndChangesNothing)
         loadProject(path, record);
         ADD_FAILURE() << "load did not fail";
     } catch (const FileError& error) {
-        EXPECT_STREQ(error.what(), GetParam().text);
+        EXPECT_EQ(fileAccessErrorText(error.code()), GetParam().text);
         EXPECT_EQ(error.kind(), FileError::Kind::CannotOpen);
+        EXPECT_EQ(error.role(), FileError::Role::Project);
         EXPECT_EQ(error.path(), path);
     }
     EXPECT_EQ(record, changedRecord());
@@ -150,7 +160,7 @@ TEST_P(Unreadable, EndsLoadAndSaveWithTheErrorAndChangesNothing)
         saveProject(path, ProjectRecord());
         ADD_FAILURE() << "save did not fail";
     } catch (const FileError& error) {
-        EXPECT_STREQ(error.what(), GetParam().text);
+        EXPECT_EQ(fileAccessErrorText(error.code()), GetParam().text);
     }
     EXPECT_EQ(listFolder(dir.path()), before);
 }
@@ -177,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The outcome of a save inside the tiny file system, as one line to compare.
 std::string saveOutcome(const fs::path& path, const std::string& old, const ProjectRecord& record)
 {
-    std::string failure;
+    std::optional<FileError> failure;
     const SaveResult result = saveProject(path, record, nullptr, &failure);
-    return std::string(result == SaveResult::NotWritable ? "not writable" : "written") + " | " + failure + " | " +
-           (readBytes(path) == old ? "old file intact" : "old file changed") + " | " +
+    return std::string(result == SaveResult::NotWritable ? "not writable" : "written") + " | " + reasonOf(failure) +
+           " | " + (readBytes(path) == old ? "old file intact" : "old file changed") + " | " +
            joined(listFolder(path.parent_path()));
 }
 
@@ -246,12 +256,12 @@ TEST(ProjectFileFaults, WriterFailingAtEveryByteLeavesTheOldFile)
     for (const int error : {EIO, ENOSPC, 0}) {
         for (std::size_t k = 0; k < expected.size(); ++k) {
             FailingSink sink(k, error);
-            std::string failure;
+            std::optional<FileError> failure;
             ASSERT_EQ(saveProject(path, record, &sink, &failure), SaveResult::NotWritable) << "k=" << k;
             ASSERT_EQ(readBytes(path), old) << "k=" << k << " error=" << error;
             ASSERT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"}) << "k=" << k;
             const char* reason = error == EIO ? "Input/output error" : "No space left on device";
-            ASSERT_EQ(failure, path.string() + ": " + reason) << "k=" << k;
+            ASSERT_EQ(reasonOf(failure), path.string() + ": " + reason) << "k=" << k;
         }
     }
     FailingSink sink(expected.size(), EIO);

@@ -489,25 +489,6 @@ TEST(ProjectFile, LongNamesAndPathsHaveNoLimit)
     EXPECT_EQ(listFolder(folder).size(), 1u);
 }
 
-struct WarningCase
-{
-    std::string path;
-    std::string name;
-};
-
-TEST(ProjectFile, WarningTextNamesTheFileInCapitals)
-{
-    for (const WarningCase& c :
-         {WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"}, WarningCase{"relative.Prj", "RELATIVE.PRJ"},
-          WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"}}) {
-        EXPECT_EQ(writeWarningText(c.path),
-                  "The program is unable to write to the " + c.name +
-                      " file. \rPlease check to see whether this file is available. In order for \rthis software to "
-                      "work properly, this file's attributes must \rbe set to Archive and it must not be used by any "
-                      "other programs.");
-    }
-}
-
 TEST(ProjectFile, ListCodingIsReversibleExceptForTildes)
 {
     EXPECT_EQ(encodeListText("a\r\nb\r\n"), "a~~b~~");

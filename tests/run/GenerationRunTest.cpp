@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "FileSystem.h"
+#include "Messages.h"
 #include "OutputFolder.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
@@ -90,7 +91,7 @@ protected:
         try {
             run();
         } catch (const FileError& error) {
-            return error.what();
+            return fileErrorText(error);
         }
         ADD_FAILURE() << "the run ended without a FileError";
         return {};
@@ -614,7 +615,7 @@ TEST_F(GenerationRunTest, FullDiskStopsWithStreamWriteErrorAndKeepsTheOlderLette
             run();
             report = "no error";
         } catch (const FileError& error) {
-            report = error.what();
+            report = fileErrorText(error);
         }
         for (const std::string& name : listFolder(out))
             report += "|" + name;
@@ -628,8 +629,9 @@ TEST_F(GenerationRunTest, FullDiskStopsWithStreamWriteErrorAndKeepsTheOlderLette
     if (isolated.status == IsolatedRun::Status::SetupFailed)
         QUILLOMAT_SKIP_OR_FAIL(isolated.output);
     ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
-    EXPECT_EQ(isolated.output, "Stream write error|Template1.html|Template2.html|Template3.html|1 complete|2 complete"
-                               "|3 holds older letter 3\r\n|finished");
+    EXPECT_EQ(isolated.output, "Stream write error in file \"" + (out / "Template3.html").string() +
+                                   "\". No space left on device|Template1.html|Template2.html|Template3.html|1 complete"
+                                   "|2 complete|3 holds older letter 3\r\n|finished");
 }
 
 // A disk with room for the bytes but for only two more files: the temporary file of the
@@ -658,7 +660,7 @@ TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
             run();
             report = "no error";
         } catch (const FileError& error) {
-            report = error.what();
+            report = fileErrorText(error);
         }
         for (const std::string& name : listFolder(disk))
             report += "|" + name;
@@ -741,7 +743,7 @@ TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
             run();
             report = "no error";
         } catch (const FileError& error) {
-            report = error.what();
+            report = fileErrorText(error);
         }
         report += "|" + std::to_string(listFolder(out).size()) + " files";
         for (int n = 1; n <= 50; ++n) {
@@ -754,7 +756,9 @@ TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
     if (isolated.status == IsolatedRun::Status::SetupFailed)
         QUILLOMAT_SKIP_OR_FAIL(isolated.output);
     ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
-    std::string expected = "Stream write error|50 files";
+    std::string expected = "Stream write error in file \"" +
+                           (out / ("Template" + std::to_string(failing) + ".html")).string() +
+                           "\". No space left on device|50 files";
     for (int n = 1; n <= 50; ++n)
         expected += n < failing ? "|new" : "|old";
     EXPECT_EQ(isolated.output, expected + "|finished|" + std::to_string(2 * failing));
@@ -781,7 +785,7 @@ TEST_F(GenerationRunTest, ReadOnlyOutputFolderChangesNothing)
             run();
             report = "no error";
         } catch (const FileError& error) {
-            report = error.what();
+            report = fileErrorText(error);
         }
         for (const std::string& name : listFolder(out))
             report += "|" + name;

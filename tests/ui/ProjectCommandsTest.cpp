@@ -160,7 +160,8 @@ private slots:
         auto warnings = w.dialogs.shownOf(Kind::Warning);
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings[0].caption, QStringLiteral("Warning"));
-        QCOMPARE(warnings[0].text, QString::fromStdString(writeWarningText(fspath(target))));
+        QCOMPARE(warnings[0].text, QStringLiteral("Cannot save file \"%1\". The folder \"%2\" does not exist.")
+                                       .arg(target, inTemp(QStringLiteral("missing folder"))));
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
         QCOMPARE(w.form->session().currentFile(), fspath(inTemp(QStringLiteral("golf.prj"))));
         QCOMPARE(readText(inTemp(QStringLiteral("golf.prj"))), saved);
@@ -508,7 +509,8 @@ private slots:
         const auto errors = w.dialogs.shownOf(Kind::Error);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0].caption, QStringLiteral("Orvantis"));
-        QCOMPARE(errors[0].text, QStringLiteral("I/O error %1.").arg(EISDIR));
+        QCOMPARE(errors[0].text,
+                 QStringLiteral("Cannot open file \"%1\". I/O error %2: Is a directory.").arg(folder).arg(EISDIR));
         QVERIFY(w.form->record() == before);
         QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled*"));
@@ -726,6 +728,55 @@ private slots:
                  opens ? QStringLiteral("Quillomat - chess.prj") : QStringLiteral("Quillomat - Untitled*"));
     }
 
+    // A file that holds something but no project is refused with its name, and nothing
+    // changes: not the answers, not the caption, not the file (a later Save goes elsewhere).
+    void openingAFileThatIsNoProjectIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("holds");
+        QTest::addRow("Open, a shopping list") << "open" << QByteArray("eggs\nflour\nmilk\n") << "no [Project] section";
+        QTest::addRow("Open, another program's settings")
+            << "open" << QByteArray("[Window]\r\nWidth=800\r\n") << "no [Project] section";
+        QTest::addRow("command line, binary data") << "command line"
+                                                   << QByteArray("\x7F"
+                                                                 "ELF\x02\x01\x01\0\0",
+                                                                 9)
+                                                   << "binary data";
+    }
+
+    void openingAFileThatIsNoProjectIsRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, holds);
+        const QString list = inTemp(QStringLiteral("list.txt"));
+        QVERIFY(writeText(list, content));
+        Wizard& w = *m_wizard;
+        fillSomeAnswers();
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProjectAs")->trigger();
+        const ProjectRecord before = w.form->record();
+
+        if (how == QStringLiteral("open")) {
+            w.dialogs.answers << true;
+            w.dialogs.fileNames << list;
+            w.action("actionOpenProject")->trigger();
+        } else {
+            w.form->openProjectFile(list);
+        }
+
+        const auto errors = w.dialogs.shownOf(Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].text, QStringLiteral("\"%1\" is not a project file: it holds %2.").arg(list, holds));
+        QVERIFY(w.form->record() == before);
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+        QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
+        w.line("Topic")->setText(QStringLiteral("tennis"));
+        w.action("actionSaveProject")->trigger();
+        QCOMPARE(readText(list), content);
+    }
+
     void openingAMissingFileIsRefused()
     {
         Wizard& w = *m_wizard;
@@ -734,7 +785,7 @@ private slots:
         w.form->openProjectFile(inTemp(QStringLiteral("gone.prj")));
         const auto errors = w.dialogs.shownOf(Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors[0].text, QStringLiteral("The project \"%1\" cannot be opened: there is no such file.")
+        QCOMPARE(errors[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                                      .arg(QDir::toNativeSeparators(inTemp(QStringLiteral("gone.prj")))));
         QVERIFY(w.form->record() == before);
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled*"));

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -817,27 +818,33 @@ private slots:
 
     void errorBox_data()
     {
-        QTest::addColumn<QString>("thrown");
-        QTest::addColumn<bool>("fileError");
+        QTest::addColumn<QString>("thrown"); // a file error's path, or another exception's text
+        QTest::addColumn<int>("role");       // the file error's role, or -1 for another exception
+        QTest::addColumn<int>("error");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("file error") << "Cannot open file \"/x/Template7.html\". No such file or directory" << true
-                                    << "Cannot open file \"/x/Template7.html\". No such file or directory.";
-        QTest::addRow("ends in a digit") << "I/O error 32" << true << "I/O error 32.";
-        QTest::addRow("ends in a full stop") << "Done." << false << "Done.";
-        QTest::addRow("ends in a blank") << "Stream write error " << false << "Stream write error ";
-        QTest::addRow("other exception") << "bad allocation" << false << "bad allocation.";
+        QTest::addRow("missing template") << "/x/Template7.html" << int(FileError::Role::Template) << ENOENT
+                                          << "Cannot open file \"/x/Template7.html\". No such file or directory.";
+        QTest::addRow("project that is a folder")
+            << "/x/p.prj" << int(FileError::Role::Project) << EISDIR
+            << QStringLiteral("Cannot open file \"/x/p.prj\". I/O error %1: Is a directory.").arg(EISDIR);
+        QTest::addRow("ends in a digit") << "I/O error 32" << -1 << 0 << "I/O error 32.";
+        QTest::addRow("ends in a full stop") << "Done." << -1 << 0 << "Done.";
+        QTest::addRow("ends in a blank") << "Stream write error " << -1 << 0 << "Stream write error ";
+        QTest::addRow("other exception") << "bad allocation" << -1 << 0 << "bad allocation.";
     }
 
     // Every command runs through one wrapper; what ends a command is shown once, in the error box.
     void errorBox()
     {
         QFETCH(QString, thrown);
-        QFETCH(bool, fileError);
+        QFETCH(int, role);
+        QFETCH(int, error);
         QFETCH(QString, shown);
         Wizard& w = *m_wizard;
         const bool ran = runGuarded(w.dialogs, w.form.get(), [&] {
-            if (fileError)
-                throw FileError(FileError::Kind::CannotOpen, "x", {}, thrown.toStdString());
+            if (role >= 0)
+                throw FileError(FileError::Kind::CannotOpen, fspath(thrown), {error, std::generic_category()},
+                                static_cast<FileError::Role>(role));
             throw std::runtime_error(thrown.toStdString());
         });
         QVERIFY(!ran);

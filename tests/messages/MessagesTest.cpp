@@ -1,0 +1,124 @@
+// The words for what the core reports as data: file errors, failed saves and refused answers.
+
+#include "Messages.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+using namespace quillomat;
+
+namespace {
+
+using Kind = FileError::Kind;
+using Role = FileError::Role;
+
+std::error_code errnoCode(int value)
+{
+    return {value, std::generic_category()};
+}
+
+struct FileErrorCase
+{
+    const char* name;
+    Kind kind;
+    Role role;
+    int error;
+    std::string text;
+};
+
+class FileErrorWords : public testing::TestWithParam<FileErrorCase>
+{
+};
+
+TEST_P(FileErrorWords, NameTheFileAndTheReason)
+{
+    const FileErrorCase& c = GetParam();
+    const FileError error(c.kind, "/data/golf/p.prj", errnoCode(c.error), c.role);
+    EXPECT_EQ(fileErrorText(error), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FileErrorWords,
+    testing::Values(FileErrorCase{"TemplateMissing", Kind::CannotOpen, Role::Template, ENOENT,
+                                  "Cannot open file \"/data/golf/p.prj\". No such file or directory"},
+                    FileErrorCase{"ProjectAccessDenied", Kind::CannotOpen, Role::Project, EACCES,
+                                  "Cannot open file \"/data/golf/p.prj\". File access denied"},
+                    FileErrorCase{"ProjectIsAFolder", Kind::CannotOpen, Role::Project, EISDIR,
+                                  "Cannot open file \"/data/golf/p.prj\". I/O error " + std::to_string(EISDIR) +
+                                      ": Is a directory"},
+                    FileErrorCase{"LetterNotCreated", Kind::CannotCreate, Role::Letter, EACCES,
+                                  "Cannot create file \"/data/golf/p.prj\". Permission denied"},
+                    FileErrorCase{"LetterNotReplaced", Kind::NotWritable, Role::Letter, EROFS,
+                                  "Cannot create file \"/data/golf/p.prj\". Read-only file system"},
+                    FileErrorCase{"LetterOnAFullDisk", Kind::CannotWrite, Role::Letter, ENOSPC,
+                                  "Stream write error in file \"/data/golf/p.prj\". No space left on device"},
+                    FileErrorCase{"FileOnAFullDisk", Kind::CannotWrite, Role::File, ENOSPC,
+                                  "Cannot write file \"/data/golf/p.prj\". No space left on device"},
+                    FileErrorCase{"FileNotReplaced", Kind::NotWritable, Role::Project, EPERM,
+                                  "Cannot replace file \"/data/golf/p.prj\". Operation not permitted"},
+                    FileErrorCase{"TooLarge", Kind::TooLarge, Role::Template, EFBIG,
+                                  "The letter of template \"/data/golf/p.prj\" would grow past 64 MB: the answers name "
+                                  "placeholders that are filled again and again. No letter was written for it"}),
+    [](const testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(Messages, NoProjectSaysWhatTheFileHolds)
+{
+    // The reasons are the project file's own error codes; any code's words follow "it holds".
+    const FileError error(Kind::NotAProject, "list.txt", std::make_error_code(std::errc::invalid_argument),
+                          Role::Project);
+    EXPECT_EQ(fileErrorText(error), "\"list.txt\" is not a project file: it holds " + error.code().message());
+}
+
+struct WarningCase
+{
+    std::string path;
+    std::string name;
+};
+
+TEST(Messages, WarningTextNamesTheFileInCapitals)
+{
+    for (const WarningCase& c :
+         {WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"}, WarningCase{"relative.Prj", "RELATIVE.PRJ"},
+          WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"}}) {
+        EXPECT_EQ(writeWarningText(c.path),
+                  "The program is unable to write to the " + c.name +
+                      " file. \rPlease check to see whether this file is available. In order for \rthis software to "
+                      "work properly, this file's attributes must \rbe set to Archive and it must not be used by any "
+                      "other programs.");
+    }
+}
+
+TEST(Messages, SaveFailureFitsTheCause)
+{
+    // What failed and why, and the warning the window and quillomat-cli show for it.
+    const std::vector<std::tuple<Kind, int, std::string>> cases = {
+        {Kind::NotWritable, EACCES,
+         writeWarningText("p.prj") + "\rCannot replace file \"/data/golf/p.prj\". Permission denied."},
+        {Kind::CannotCreate, ENOENT,
+         "Cannot save file \"/data/golf/p.prj\". The folder \"/data/golf\" does not exist."},
+        {Kind::CannotCreate, EACCES,
+         "Cannot save file \"/data/golf/p.prj\". No file can be created in the folder \"/data/golf\": Permission "
+         "denied."},
+        {Kind::CannotWrite, ENOSPC, "Cannot save file \"/data/golf/p.prj\". No space left on device."},
+    };
+    for (const auto& [kind, error, text] : cases) {
+        EXPECT_EQ(saveFailureText(FileError(kind, "/data/golf/p.prj", errnoCode(error), Role::Project)), text);
+    }
+}
+
+TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
+{
+    EXPECT_EQ(refusedAnswerText(Field::Bonuses, AnswerProblem::LineBreakCodeInList),
+              "The answer to \"What other bonuses are you offering?\" on the page \"Methods\" " +
+                  answerProblemText(AnswerProblem::LineBreakCodeInList) + ". The change was undone.");
+    // The folder field's question ends in a colon, which the quotes leave out.
+    EXPECT_EQ(refusedAnswerText(Field::OutputDirectory, AnswerProblem::EndOfFileMark),
+              "The answer to \"Choose where to place your files\" on the page \"Welcome\" " +
+                  answerProblemText(AnswerProblem::EndOfFileMark) + ". The change was undone.");
+}
+
+} // namespace
