@@ -41,11 +41,6 @@ LetterUse& letterUse(FieldUse& use, const TemplateEntry& letter)
     return use.letters.back();
 }
 
-bool isBlank(std::string_view text)
-{
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 bool isTextTemplate(const TemplateEntry& entry)
 {
     return entry.kind == TemplateKind::Text;
@@ -169,7 +164,7 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         if (use.letters.empty() && (info.kind != FieldKind::List || record.itemCount(info.field) == 0))
             continue;
         if (info.kind != FieldKind::List) {
-            if (isBlank(record.text(info.field))) {
+            if (isUnanswered(record.text(info.field))) {
                 Finding finding{FindingKind::Unanswered, info.field};
                 for (const LetterUse& letter : use.letters)
                     finding.letters.push_back({letter.letter, {}});
@@ -212,7 +207,7 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         Finding unshown{FindingKind::UnshownItems, info.field};
         unshown.itemCount = count;
         for (std::size_t n = first; n <= count; ++n) {
-            if (isBlank(items[n - 1]) || use.fixedNumbers.contains(n))
+            if (isUnanswered(items[n - 1]) || use.fixedNumbers.contains(n))
                 continue;
             const bool inRange = std::any_of(use.ranges.begin(), use.ranges.end(), [n](const auto& range) {
                 return n >= range.first && (!range.second || n <= *range.second);
@@ -237,10 +232,10 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
     }
 
     std::error_code ec;
-    const fs::path output = withoutTrailingSeparator(
-        settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
-                              : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
-                                             settings.documentsFolder));
+    const fs::path output =
+        withoutTrailingSeparator(settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
+                                                       : letterFolder(record.text(Field::OutputDirectory),
+                                                                      settings.projectFile, settings.documentsFolder));
     const fs::path templateFolder = fs::absolute(settings.templateFolder, ec);
     checkOutputFolder(output, templateFolder, templates, findings);
 
@@ -265,6 +260,11 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
     addFieldFindings(record, uses, findings);
     findings.insert(findings.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     return findings;
+}
+
+bool isUnanswered(std::string_view answer)
+{
+    return answer.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 bool stopsTheRun(const Finding& finding)

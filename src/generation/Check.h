@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct Finding
 // record order (for one list: Unanswered, TooFewItems, UnshownItems), then kept placeholders
 // by letter and line. No findings means the run would write every letter whole.
 std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings& settings, const CodePage& codePage);
+
+// True for an answer that says nothing: empty, or blanks and tabs only.
+bool isUnanswered(std::string_view answer);
 
 // True when the finding concerns the run itself rather than the letters' content: the run
 // would stop or write nothing.

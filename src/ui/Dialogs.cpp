@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "CheckDialog.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -183,6 +185,13 @@ std::optional<QString> SystemDialogs::existingFolder(QWidget* parent, const QStr
 bool SystemDialogs::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+CheckAnswer SystemDialogs::checkFindings(QWidget* parent, const std::vector<Finding>& findings)
+{
+    CheckDialog dialog(findings, parent);
+    dialog.exec();
+    return dialog.answer();
 }
 
 } // namespace quillomat

@@ -1,17 +1,35 @@
 #pragma once
 
+#include "Catalogue.h"
 #include "ProjectSession.h"
 
 #include <QString>
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFileDialog;
 class QMessageBox;
 class QWidget;
 
 namespace quillomat {
+
+struct Finding;
+
+// What the user chose in the check dialog: go back, produce the letters anyway, or go to
+// the question a finding concerns.
+struct CheckAnswer
+{
+    enum class Action
+    {
+        GoBack,
+        ProduceAnyway,
+        GoTo
+    };
+    Action action = Action::GoBack;
+    std::optional<Field> field{}; // GoTo only
+};
 
 // Every box, file dialog and shell request the wizard makes goes through here, so that
 // tests answer from a script and never meet a real modal window or a browser.
@@ -50,6 +68,9 @@ public:
     // Asks the desktop to open a web address in the browser, or a folder (a file: address)
     // in its file manager. False when nothing could be started.
     virtual bool openUrl(const QUrl& url) = 0;
+
+    // The check dialog (CheckDialog) listing what the check found before a run.
+    virtual CheckAnswer checkFindings(QWidget* parent, const std::vector<Finding>& findings) = 0;
 };
 
 enum class BoxKind
@@ -90,6 +111,7 @@ public:
                                         const QString& initial) override;
     std::optional<QString> existingFolder(QWidget* parent, const QString& title, const QString& start) override;
     bool openUrl(const QUrl& url) override;
+    CheckAnswer checkFindings(QWidget* parent, const std::vector<Finding>& findings) override;
 };
 
 } // namespace quillomat

@@ -2,12 +2,14 @@
 
 #include "Application.h"
 #include "Catalogue.h"
+#include "CheckDialog.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FileSystem.h"
 #include "Messages.h"
 #include "OutputFolder.h"
 #include "Pictures.h"
+#include "PreviewWindow.h"
 #include "ProgressForm.h"
 #include "ProjectCommands.h"
 #include "WizardPages.h"
@@ -188,6 +190,7 @@ void TMainForm::buildMenus()
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
     addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
+    addItem(project, tr("Pre&view Letter..."), "actionPreview", &TMainForm::showPreview);
     project->addSeparator();
     QAction* exit = project->addAction(QStringLiteral("&Exit"));
     exit->setObjectName(QStringLiteral("actionExit"));
@@ -262,6 +265,7 @@ void TMainForm::buildPages()
     connect(welcome->browseAction(), &QAction::triggered, this, &TMainForm::browseOutputFolder);
     auto* finish = static_cast<FinishPage*>(m_pages.back());
     connect(finish->produceButton(), &QPushButton::clicked, this, &TMainForm::produceLetters);
+    connect(finish->previewButton(), &QPushButton::clicked, this, &TMainForm::showPreview);
 
     // Go Back, Proceed, a tab click and the page control's Ctrl+Tab / Ctrl+Shift+Tab
     // all end up here.
@@ -394,14 +398,16 @@ void TMainForm::saveProjectAs()
 void TMainForm::produceLetters()
 {
     runCommand([this] {
+        RunSettings settings = m_runSettings;
+        if (!session().untitled())
+            settings.projectFile = session().currentFile();
+        if (!confirmLetters(m_dialogs, this, m_record, settings, [this](Field field) { goToField(field); }))
+            return;
         RunResult result;
         {
             // Made for this run and gone before the result is shown.
             TProgressForm progress(this);
             connect(&progress, &TProgressForm::progressChanged, this, &TMainForm::runProgress);
-            RunSettings settings = m_runSettings;
-            if (!session().untitled())
-                settings.projectFile = session().currentFile();
             result = runGeneration(m_record, settings, progress, systemCodePage());
         }
         const QString message = QString::fromLocal8Bit(result.message.data(), qsizetype(result.message.size()));
@@ -471,6 +477,36 @@ void TMainForm::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     openProjectFile(file);
+}
+
+void TMainForm::showPreview()
+{
+    runCommand([this] {
+        if (!m_preview) {
+            m_preview = new PreviewWindow(m_record, m_runSettings.templateFolder, this);
+            m_preview->setAttribute(Qt::WA_DeleteOnClose);
+            const bool text = m_record.flag(Field::CheckBox3);
+            m_preview->showLetter(1, text ? TemplateKind::Text : TemplateKind::Html);
+        } else {
+            m_preview->setTemplateFolder(m_runSettings.templateFolder);
+            m_preview->refresh();
+        }
+        m_preview->show();
+        m_preview->raise();
+        m_preview->activateWindow();
+    });
+}
+
+PreviewWindow* TMainForm::previewWindow() const
+{
+    return m_preview;
+}
+
+void TMainForm::goToField(Field field)
+{
+    m_pageControl->setCurrentIndex(fieldInfo(field).page);
+    if (QWidget* widget = m_pageControl->currentWidget()->findChild<QWidget*>(qstr(fieldInfo(field).name)))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

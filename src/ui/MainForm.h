@@ -6,6 +6,7 @@
 #include "ProjectRecord.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -18,6 +19,7 @@ class QTabWidget;
 namespace quillomat {
 
 class Dialogs;
+class PreviewWindow;
 class WizardPage;
 
 // The wizard's main window. It owns the project record, which its pages edit directly;
@@ -51,6 +53,12 @@ public:
     void produceLetters();
     void openProductAddress();
     void browseOutputFolder();
+    // Opens the preview of one letter with the answers as they stand, or refreshes it.
+    void showPreview();
+    // Shows the page that asks for `field` and puts the focus into its field.
+    void goToField(Field field);
+
+    PreviewWindow* previewWindow() const;
     // Help > About Quillomat: the version, the license and the web address.
     void showAbout();
 
@@ -100,6 +108,7 @@ private:
     QPushButton* m_btnPrev = nullptr;
     QPushButton* m_btnNext = nullptr;
     QPushButton* m_btnExit = nullptr;
+    QPointer<PreviewWindow> m_preview;
 };
 
 } // namespace quillomat

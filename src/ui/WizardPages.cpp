@@ -396,6 +396,11 @@ FinishPage::FinishPage(ProjectRecord& record, QWidget* parent) : WizardPage(kFin
     m_produce->setFont(wizardFont(12));
     m_produce->setFixedSize(205, 49);
     column()->addWidget(m_produce);
+    column()->addSpacing(kGroupGap);
+    m_preview = new QPushButton(tr("Pre&view a Letter..."), this);
+    m_preview->setObjectName(QStringLiteral("previewButton"));
+    m_preview->setFixedWidth(205);
+    column()->addWidget(m_preview);
     column()->addStretch(1);
 }
 

@@ -109,9 +109,12 @@ public:
     explicit FinishPage(ProjectRecord& record, QWidget* parent = nullptr);
 
     QPushButton* produceButton() const { return m_produce; }
+    // Opens the preview of one letter.
+    QPushButton* previewButton() const { return m_preview; }
 
 private:
     QPushButton* m_produce;
+    QPushButton* m_preview;
 };
 
 } // namespace quillomat

@@ -4,6 +4,7 @@
 // box and dialog the window asks for is noted with what it showed. A request that finds
 // its queue empty is noted as unexpected and answered No / Cancel.
 
+#include "CheckDialog.h"
 #include "Dialogs.h"
 
 #include <QList>
@@ -47,6 +48,10 @@ public:
     QQueue<std::optional<QString>> fileNames; // open and save dialogs: nothing for Cancel
     QQueue<std::optional<QString>> folders;   // the folder picker: nothing for Cancel
     QList<Shown> shown;
+    // The check dialog: answers from the queue, Produce Anyway when it is empty (as a run
+    // went before the check existed); each time, the lines it showed.
+    QQueue<CheckAnswer> checkAnswers;
+    QList<QStringList> checks;
     QList<QUrl> openedUrls;
     QStringList unexpected;
     // Called whenever a box is shown, with the box; tests look at the window from here.
@@ -129,6 +134,17 @@ public:
         return desktopOpensUrls;
     }
 
+    CheckAnswer checkFindings(QWidget*, const std::vector<Finding>& findings) override
+    {
+        QStringList lines;
+        for (const CheckLine& line : checkLines(findings))
+            lines << line.text;
+        checks << lines;
+        if (checkAnswers.isEmpty())
+            return {CheckAnswer::Action::ProduceAnyway, std::nullopt};
+        return checkAnswers.dequeue();
+    }
+
     // The boxes and dialogs shown so far, of one kind.
     QList<Shown> shownOf(Kind kind) const
     {
@@ -154,6 +170,8 @@ public:
             problems << QStringLiteral("%1 file names left").arg(fileNames.size());
         if (!folders.isEmpty())
             problems << QStringLiteral("%1 folders left").arg(folders.size());
+        if (!checkAnswers.isEmpty())
+            problems << QStringLiteral("%1 check answers left").arg(checkAnswers.size());
         return problems.join(QStringLiteral("; "));
     }
 

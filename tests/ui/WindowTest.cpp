@@ -153,8 +153,8 @@ private slots:
                  (QStringList{QStringLiteral("&New Project..."), QStringLiteral("-"), QStringLiteral("&Open Project"),
                               QStringLiteral("&Recent Projects"), QStringLiteral("-"),
                               QStringLiteral("&Save Current Project"), QStringLiteral("&Save Current Project As..."),
-                              QStringLiteral("-"), QStringLiteral("&Prepare Letters"), QStringLiteral("-"),
-                              QStringLiteral("&Exit")}));
+                              QStringLiteral("-"), QStringLiteral("&Prepare Letters"),
+                              QStringLiteral("Pre&view Letter..."), QStringLiteral("-"), QStringLiteral("&Exit")}));
         QCOMPARE(actionTexts(help->actions()),
                  (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website"), QStringLiteral("-"),
                               QStringLiteral("&About Quillomat")}));
@@ -513,8 +513,8 @@ private slots:
                                                 QStringLiteral("OutputDirectoryBrowseButton"),
                                                 QStringLiteral("btnExit"), QStringLiteral("btnNext")};
         QTest::addRow("Finish") << 10
-                                << QStringList{QStringLiteral("Button1"), QStringLiteral("btnExit"),
-                                               QStringLiteral("btnPrev")};
+                                << QStringList{QStringLiteral("Button1"), QStringLiteral("previewButton"),
+                                               QStringLiteral("btnExit"), QStringLiteral("btnPrev")};
     }
 
     // Tab from the page control runs through the page's fields in record order, then Quit, Go Back, Proceed.

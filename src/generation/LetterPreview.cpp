@@ -1,0 +1,176 @@
+#include "LetterPreview.h"
+
+#include "Check.h"
+#include "PlaceholderScan.h"
+#include "TextLines.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quillomat {
+
+namespace {
+
+// A marker goes in front of an unanswered question's answer while the letter is filled a
+// second time, and is found again afterwards.
+constexpr char kMarkStart = '\x01';
+constexpr char kMarkEnd = '\x02';
+
+std::string markerOf(Field field)
+{
+    return kMarkStart + std::to_string(indexOf(field)) + kMarkEnd;
+}
+
+// The field of the marker at the start of `text`, and the marker's length; nothing when
+// `text` starts with no marker (a template or an answer may hold the same bytes).
+std::optional<Field> markerAt(std::string_view text, std::size_t& length)
+{
+    int index = -1;
+    const char* digits = text.data() + 1;
+    const auto [end, error] = std::from_chars(digits, text.data() + text.size(), index);
+    if (error != std::errc() || end == text.data() + text.size() || *end != kMarkEnd || index < 0 ||
+        static_cast<std::size_t>(index) >= catalogue().size())
+        return std::nullopt;
+    length = static_cast<std::size_t>(end - text.data()) + 1;
+    return catalogue()[static_cast<std::size_t>(index)].field;
+}
+
+bool isLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                            const CodePage& codePage)
+{
+    const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
+    LetterPreview preview;
+    const std::optional<std::string> letter =
+        letterBytes(templateBytes, kind, record, SubstitutionPlan(form, record, codePage), codePage);
+    if (!letter) {
+        preview.tooLarge = true;
+        return preview;
+    }
+    preview.text = *letter;
+
+    // The same letter once more, with a marker where each empty answer goes in. Wrapping only
+    // adds line breaks, so counting the bytes other than CR and LF before a marker finds its
+    // place in the letter itself, however the marker changed where the lines break.
+    ProjectRecord marked = record;
+    for (const FieldInfo& info : catalogue()) {
+        // The marker goes in front of the answer, which stays: a letter with markers differs
+        // from the letter only by the markers and where its lines break.
+        if (info.kind == FieldKind::Line && isUnanswered(record.text(info.field)))
+            marked.setText(info.field, markerOf(info.field) + record.text(info.field));
+    }
+    const std::optional<std::string> withMarkers =
+        letterBytes(templateBytes, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+    if (withMarkers) {
+        std::size_t at = 0;      // into preview.text
+        std::size_t counted = 0; // bytes other than CR and LF passed in the letter
+        auto advanceTo = [&](std::size_t count) {
+            while (at < preview.text.size() && counted < count) {
+                if (!isLineBreak(preview.text[at]))
+                    ++counted;
+                ++at;
+            }
+        };
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < withMarkers->size(); ++i) {
+            const std::string_view rest = std::string_view(*withMarkers).substr(i);
+            std::optional<Field> field;
+            std::size_t length = 0;
+            if (rest.front() == kMarkStart)
+                field = markerAt(rest, length);
+            if (!field) {
+                seen += isLineBreak(rest.front()) ? 0 : 1;
+                continue;
+            }
+            advanceTo(seen);
+            // A marker at the start of a line stays at the start of that line.
+            if (i > 0 && isLineBreak((*withMarkers)[i - 1])) {
+                while (at < preview.text.size() && isLineBreak(preview.text[at]))
+                    ++at;
+            }
+            preview.marks.push_back({PreviewMark::Kind::MissingAnswer, at, 0, field});
+            i += length - 1;
+        }
+    }
+    for (const ScannedPlaceholder& kept : scanPlaceholders(preview.text, form, codePage))
+        preview.marks.push_back({PreviewMark::Kind::KeptPlaceholder, kept.offset, kept.length, std::nullopt});
+    std::stable_sort(preview.marks.begin(), preview.marks.end(),
+                     [](const PreviewMark& a, const PreviewMark& b) { return a.offset < b.offset; });
+    return preview;
+}
+
+std::map<int, std::string> letterAngles(std::string_view readme)
+{
+    std::map<int, std::string> angles;
+    for (const std::string& line : splitLines(readme)) {
+        // | 7 | Title | Angle | Length | Answers used |
+        std::vector<std::string_view> cells;
+        std::string_view rest(line);
+        if (rest.empty() || rest.front() != '|')
+            continue;
+        rest.remove_prefix(1);
+        for (std::size_t bar = rest.find('|'); bar != std::string_view::npos; bar = rest.find('|')) {
+            cells.push_back(trimmed(rest.substr(0, bar)));
+            rest.remove_prefix(bar + 1);
+        }
+        if (cells.size() < 3 || cells[0].empty() ||
+            !std::all_of(cells[0].begin(), cells[0].end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            cells[0].size() > 3)
+            continue;
+        angles[std::stoi(std::string(cells[0]))] = std::string(cells[2]);
+    }
+    return angles;
+}
+
+std::string templateTitle(std::string_view templateBytes, std::size_t limit)
+{
+    std::string title;
+    for (std::size_t i = 0; i < templateBytes.size(); ++i) {
+        if (startsWithIgnoringCase(templateBytes.substr(i), "<title>")) {
+            const std::size_t from = i + 7;
+            const std::size_t to = templateBytes.find('<', from);
+            title = std::string(trimmed(templateBytes.substr(from, to == std::string_view::npos ? 0 : to - from)));
+            break;
+        }
+    }
+    if (title.empty()) {
+        for (const std::string& line : splitLines(templateBytes)) {
+            if (!trimmed(line).empty() && line.front() != '<') {
+                title = std::string(trimmed(line));
+                break;
+            }
+        }
+    }
+    if (title.size() > limit)
+        title = title.substr(0, limit) + "...";
+    return title;
+}
+
+} // namespace quillomat

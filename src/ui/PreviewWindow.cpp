@@ -1,0 +1,240 @@
+#include "PreviewWindow.h"
+
+#include "FileError.h"
+#include "FileSystem.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace quillomat {
+
+namespace {
+
+constexpr char kMissingStyle[] = "background-color:#ffd54f;color:#000000;font-weight:bold";
+constexpr char kKeptStyle[] = "background-color:#ff8a80;color:#000000;font-weight:bold";
+
+QString local(std::string_view bytes)
+{
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString fieldLabel(Field field)
+{
+    const std::string_view name = fieldInfo(field).name;
+    return QLatin1Char('[') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char(']');
+}
+
+QString span(const char* style, const QString& html)
+{
+    return QStringLiteral("<span style=\"%1\">%2</span>").arg(QLatin1String(style), html);
+}
+
+// Where the visible part of an HTML letter starts: marks before it (in the title, the style
+// block) are not drawn, and neither are marks inside a tag (an attribute such as a link).
+std::size_t bodyStart(std::string_view text)
+{
+    for (std::size_t i = 0; i + 5 <= text.size(); ++i) {
+        if (text[i] == '<' && (text[i + 1] == 'b' || text[i + 1] == 'B') &&
+            QByteArray(text.data() + i, 5).toLower() == "<body")
+            return i;
+    }
+    return 0;
+}
+
+bool insideTag(std::string_view text, std::size_t offset)
+{
+    const std::size_t open = text.rfind('<', offset == 0 ? 0 : offset - 1);
+    if (open == std::string_view::npos || offset == 0)
+        return false;
+    const std::size_t close = text.find('>', open);
+    return close == std::string_view::npos || close >= offset;
+}
+
+} // namespace
+
+QString previewHtml(const LetterPreview& preview, TemplateKind kind)
+{
+    const std::string_view text = preview.text;
+    const bool html = kind == TemplateKind::Html;
+    const std::size_t visibleFrom = html ? bodyStart(text) : 0;
+    const auto piece = [&](std::size_t from, std::size_t to) {
+        const QString part = local(text.substr(from, to - from));
+        return html ? part : part.toHtmlEscaped();
+    };
+
+    QString out;
+    std::size_t at = 0;
+    for (const PreviewMark& mark : preview.marks) {
+        if (mark.offset < at)
+            continue;
+        out += piece(at, mark.offset);
+        at = mark.offset;
+        const bool drawn = !html || (mark.offset >= visibleFrom && !insideTag(text, mark.offset));
+        if (mark.kind == PreviewMark::Kind::MissingAnswer) {
+            if (drawn)
+                out += span(kMissingStyle, fieldLabel(*mark.field).toHtmlEscaped());
+            continue;
+        }
+        const QString kept = piece(mark.offset, mark.offset + mark.length);
+        out += drawn ? span(kKeptStyle, kept) : kept;
+        at = mark.offset + mark.length;
+    }
+    out += piece(at, text.size());
+    if (html)
+        return out;
+    out.remove(QLatin1Char('\r'));
+    return QStringLiteral("<pre style=\"font-family:monospace\">") + out + QStringLiteral("</pre>");
+}
+
+PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path templateFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_record(record), m_templateFolder(std::move(templateFolder))
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(tr("Letter Preview"));
+    resize(820, 680);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto* letterLabel = new QLabel(tr("&Letter:"), this);
+    m_letter = new QComboBox(this);
+    m_letter->setObjectName(QStringLiteral("previewLetter"));
+    m_letter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_letter->setMinimumContentsLength(40);
+    letterLabel->setBuddy(m_letter);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("previewKind"));
+    m_kind->addItem(tr("HTML letter"), static_cast<int>(TemplateKind::Html));
+    m_kind->addItem(tr("Text letter"), static_cast<int>(TemplateKind::Text));
+    m_refresh = new QPushButton(tr("&Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("previewRefresh"));
+    row->addWidget(letterLabel);
+    row->addWidget(m_letter, 1);
+    row->addWidget(m_kind);
+    row->addWidget(m_refresh);
+    layout->addLayout(row);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("previewStatus"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+
+    m_view = new QTextBrowser(this);
+    m_view->setObjectName(QStringLiteral("previewView"));
+    // A preview follows no link: the letter's links are for its readers.
+    m_view->setOpenLinks(false);
+    m_view->setOpenExternalLinks(false);
+    layout->addWidget(m_view, 1);
+
+    fillLetterList();
+    connect(m_letter, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
+    connect(m_refresh, &QPushButton::clicked, this, &PreviewWindow::refresh);
+}
+
+void PreviewWindow::setTemplateFolder(std::filesystem::path folder)
+{
+    if (folder == m_templateFolder)
+        return;
+    m_templateFolder = std::move(folder);
+    fillLetterList();
+}
+
+void PreviewWindow::fillLetterList()
+{
+    std::map<int, std::string> angles;
+    try {
+        angles = letterAngles(readFile(m_templateFolder / "README.md"));
+    } catch (const FileError&) {
+        // A template folder of one's own may have no README: the templates' titles serve.
+    }
+    const int current = m_letter->currentIndex();
+    const QSignalBlocker blocker(m_letter);
+    m_letter->clear();
+    for (int n = 1; n <= kTemplatesPerKind; ++n) {
+        std::string title;
+        if (const auto angle = angles.find(n); angle != angles.end()) {
+            title = angle->second;
+        } else {
+            for (const TemplateKind kind : {TemplateKind::Html, TemplateKind::Text}) {
+                try {
+                    title = templateTitle(readFile(m_templateFolder / TemplateEntry{n, kind}.fileName()));
+                } catch (const FileError&) {
+                }
+                if (!title.empty())
+                    break;
+            }
+        }
+        m_letter->addItem(QStringLiteral("%1 — %2").arg(n).arg(QString::fromUtf8(title)), n);
+    }
+    m_letter->setCurrentIndex(current < 0 ? 0 : current);
+}
+
+void PreviewWindow::showLetter(int number, TemplateKind kind)
+{
+    const QSignalBlocker letterBlocker(m_letter);
+    const QSignalBlocker kindBlocker(m_kind);
+    m_letter->setCurrentIndex(m_letter->findData(number));
+    m_kind->setCurrentIndex(m_kind->findData(static_cast<int>(kind)));
+    refresh();
+}
+
+void PreviewWindow::refresh()
+{
+    const TemplateEntry entry{m_letter->currentData().toInt(),
+                              static_cast<TemplateKind>(m_kind->currentData().toInt())};
+    const std::filesystem::path path = m_templateFolder / entry.fileName();
+    m_missing = 0;
+    m_kept = 0;
+    m_shown = {};
+    std::string bytes;
+    try {
+        bytes = readFile(path);
+    } catch (const FileError& error) {
+        m_view->clear();
+        m_status->setText(tr("The template %1 cannot be read: %2.")
+                              .arg(QString::fromStdU16String(path.u16string()),
+                                   QString::fromLocal8Bit(systemErrorText(error.code()))));
+        return;
+    }
+    m_shown = previewLetter(bytes, entry.kind, m_record, systemCodePage());
+    if (m_shown.tooLarge) {
+        m_view->clear();
+        m_status->setText(tr("%1 would grow past %2 MiB with these answers, so it is not written: some answers "
+                             "hold placeholders that fill each other again and again.")
+                              .arg(QString::fromStdString(entry.fileName()))
+                              .arg(kMaxLetterBytes >> 20));
+        return;
+    }
+    const LetterPreview& preview = m_shown;
+    for (const PreviewMark& mark : preview.marks)
+        ++(mark.kind == PreviewMark::Kind::MissingAnswer ? m_missing : m_kept);
+
+    const int scroll = m_view->verticalScrollBar() ? m_view->verticalScrollBar()->value() : 0;
+    if (entry.kind == TemplateKind::Text)
+        m_view->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    else
+        m_view->document()->setDefaultFont(font());
+    m_view->setHtml(previewHtml(preview, entry.kind));
+    m_view->verticalScrollBar()->setValue(scroll);
+
+    QStringList parts;
+    if (m_missing > 0)
+        parts << (m_missing == 1 ? tr("1 place where an answer is missing (yellow)")
+                                 : tr("%1 places where an answer is missing (yellow)").arg(m_missing));
+    if (m_kept > 0)
+        parts << (m_kept == 1 ? tr("1 placeholder left as written (red)")
+                              : tr("%1 placeholders left as written (red)").arg(m_kept));
+    m_status->setText(
+        parts.isEmpty()
+            ? tr("%1 as it will be written. Nothing is missing.").arg(QString::fromStdString(entry.fileName()))
+            : tr("%1 as it will be written, with %2.")
+                  .arg(QString::fromStdString(entry.fileName()), parts.join(tr(" and "))));
+}
+
+} // namespace quillomat

@@ -1,0 +1,188 @@
+// The check before a run, in the window: no dialog for a complete project, the findings in
+// plain words, going to the question a finding concerns, going back, producing anyway; and
+// the check dialog itself, driven through its buttons.
+
+#include "CheckDialog.h"
+
+#include "Check.h"
+#include "UiTestSupport.h"
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace quillomat;
+using namespace quillomat::test;
+
+using Kind = ScriptedDialogs::Kind;
+
+class CheckDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        // Letters 5 and 11 show discoveries 1 to 4 by number; every letter shows the topic.
+        for (const char* name : {"Template5.txt", "Template11.txt"})
+            QVERIFY(
+                writeText(inTemp(QStringLiteral("Templates/") + QLatin1String(name)),
+                          "About <activity>\r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        RunSettings settings;
+        settings.documentsFolder = fspath(m_temp->path());
+        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
+        m_wizard->form->setRunSettings(settings);
+        m_wizard->line("OutputDirectory")->setText(QStringLiteral("Letters"));
+    }
+
+    void cleanup()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        m_temp.reset();
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
+    }
+
+    void noDialogForACompleteProject()
+    {
+        Wizard& w = *m_wizard;
+        w.line("Topic")->setText(QStringLiteral("golf"));
+        w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\nc\nd"));
+        w.pages()->setCurrentIndex(10);
+        QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
+
+        QVERIFY(w.dialogs.checks.isEmpty());
+        QCOMPARE(w.dialogs.shownOf(Kind::Message).size(), 1);
+        QCOMPARE(QDir(inTemp(QStringLiteral("Letters"))).entryList(QDir::Files).size(), 2 * kTemplatesPerKind);
+    }
+
+    void findingsInPlainWordsAndGoBack()
+    {
+        Wizard& w = *m_wizard;
+        w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\n"));
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::GoBack, std::nullopt});
+        w.pages()->setCurrentIndex(10);
+        QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
+
+        QCOMPARE(w.dialogs.checks.size(), 1);
+        QCOMPARE(w.dialogs.checks[0], (QStringList{QStringLiteral("1 question is unanswered:"),
+                                                   QStringLiteral("Topic (used by 50 letters): “What is your topic, "
+                                                                  "field?”"),
+                                                   QStringLiteral("Lists that do not fit the letters:"),
+                                                   QStringLiteral("Discoveries: you listed 2, letters 5 and 11 show "
+                                                                  "up to 4")}));
+        // Going back writes nothing and stays where the user was.
+        QVERIFY(w.dialogs.shown.isEmpty());
+        QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
+        QCOMPARE(w.pages()->currentIndex(), 10);
+    }
+
+    void goToThePageAndField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("page");
+        QTest::addRow("Topic") << indexOf(Field::Topic) << 1;
+        QTest::addRow("Discoveries") << indexOf(Field::Discoveries) << 9;
+    }
+
+    void goToThePageAndField()
+    {
+        QFETCH(int, field);
+        QFETCH(int, page);
+        Wizard& w = *m_wizard;
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        w.list("Discoveries")->setPlainText(QStringLiteral("a"));
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::GoTo, static_cast<Field>(field)});
+        w.pages()->setCurrentIndex(10);
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.checks.size(), 1);
+        QCOMPARE(w.pages()->currentIndex(), page);
+        QVERIFY(w.button("btnPrev")->isEnabled());
+        QVERIFY(w.button("btnNext")->isEnabled());
+        const QString name = QString::fromUtf8(fieldInfo(static_cast<Field>(field)).name.data());
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), name);
+        QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
+    }
+
+    void produceAnyway()
+    {
+        Wizard& w = *m_wizard;
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::ProduceAnyway, std::nullopt});
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.checks.size(), 1);
+        QCOMPARE(w.dialogs.shownOf(Kind::Message).size(), 1);
+        QVERIFY(w.dialogs.shownOf(Kind::Message)[0].text.startsWith(
+            QStringLiteral("The sales letters have been successfully produced!")));
+        QCOMPARE(readText(inTemp(QStringLiteral("Letters/Template5.txt"))),
+                 QByteArray("About \r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
+    }
+
+    // The dialog itself: a heading leads nowhere, a finding about a question goes there.
+    void dialogButtons()
+    {
+        Finding unanswered{FindingKind::Unanswered};
+        unanswered.field = Field::Product;
+        unanswered.letters = {
+            {{3, TemplateKind::Html}, {}}, {{3, TemplateKind::Text}, {}}, {{9, TemplateKind::Text}, {}}};
+        Finding kept{FindingKind::KeptPlaceholder};
+        kept.letter = TemplateEntry{12, TemplateKind::Text};
+        kept.line = 8;
+        kept.placeholder = "<actvity>";
+        const std::vector<Finding> findings{unanswered, kept};
+
+        {
+            CheckDialog dialog(findings);
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
+            auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
+            QCOMPARE(list->count(), 4);
+            QCOMPARE(list->item(1)->text().trimmed(),
+                     QStringLiteral("Product (used by 2 letters): “What is the name of your product?”"));
+            QCOMPARE(list->item(3)->text().trimmed(),
+                     QStringLiteral("Template12.txt, line 8: <actvity> is not a placeholder Quillomat knows; it "
+                                    "stays in the letter as written."));
+            list->setCurrentRow(0);
+            QVERIFY(!goTo->isEnabled());
+            list->setCurrentRow(3);
+            QVERIFY(!goTo->isEnabled());
+            list->setCurrentRow(1);
+            QVERIFY(goTo->isEnabled());
+            goTo->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoTo));
+            QCOMPARE(dialog.answer().field, std::optional(Field::Product));
+        }
+        {
+            CheckDialog dialog(findings);
+            dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway"))->click();
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::ProduceAnyway));
+        }
+        {
+            CheckDialog dialog(findings);
+            auto* back = dialog.findChild<QPushButton*>(QStringLiteral("checkGoBack"));
+            QVERIFY(back->isDefault());
+            back->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
+        }
+    }
+
+private:
+    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<Wizard> m_wizard;
+};
+
+QTEST_MAIN(CheckDialogTest)
+#include "CheckDialogTest.moc"

@@ -1,0 +1,178 @@
+// The preview of one letter: opened from the Project menu and the Finish page, the HTML
+// letter rendered and the text letter wrapped as written, missing answers and kept
+// placeholders marked, following edits on Refresh, and nothing written.
+
+#include "PreviewWindow.h"
+#include "UiTestSupport.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <memory>
+
+using namespace quillomat;
+using namespace quillomat::test;
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        QVERIFY(writeText(inTemp(QStringLiteral("Templates/Template1.html")),
+                          "<html><head><title>&lt;product&gt;</title></head><body>\r\n"
+                          "<p>About &lt;activity&gt; with <b>&lt;product&gt;</b>: &lt;fact 4&gt;.</p>\r\n"
+                          "<ul>\r\n<li>&lt;discovery #&gt;</li>\r\n</ul>\r\n"
+                          "<p><a href=\"&lt;location&gt;\">Order</a></p></body></html>\r\n"));
+        QVERIFY(writeText(inTemp(QStringLiteral("Templates/Template2.txt")),
+                          "Dear reader of <activity>,\r\n"
+                          "This one sentence about <activity> with <product> is long enough that the program wraps it "
+                          "at sixty-five columns, as it wraps every line of a text letter.\r\n"
+                          "- <discovery #..3>\r\n<product>\r\n"));
+        QVERIFY(writeText(inTemp(QStringLiteral("Templates/README.md")),
+                          "| # | Title | Angle | Length |\n|---:|---|---|---|\n"
+                          "| 1 | \\<product> now | launch email | short |\n"
+                          "| 2 | Letter two | story letter | long |\n"));
+        m_wizard = std::make_unique<Wizard>();
+        m_wizard->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        RunSettings settings;
+        settings.documentsFolder = fspath(m_temp->path());
+        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
+        m_wizard->form->setRunSettings(settings);
+        m_wizard->line("OutputDirectory")->setText(inTemp(QStringLiteral("Letters")));
+        m_wizard->line("Topic")->setText(QStringLiteral("golf"));
+    }
+
+    void cleanup()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        m_temp.reset();
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
+    }
+
+    void htmlLetterWithMarks()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionPreview")->trigger();
+        PreviewWindow* preview = w.form->previewWindow();
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        auto* letters = preview->findChild<QComboBox*>(QStringLiteral("previewLetter"));
+        QCOMPARE(letters->count(), kTemplatesPerKind);
+        QCOMPARE(letters->itemText(0), QStringLiteral("1 — launch email"));
+        QCOMPARE(letters->itemText(1), QStringLiteral("2 — story letter"));
+        QCOMPARE(letters->itemText(2), QStringLiteral("3 — Letter 3 about <activity>"));
+
+        auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
+        // Rendered: the tags are gone, the answer is in, the missing product and the kept
+        // placeholder are marked; the empty link address is no mark.
+        QCOMPARE(view->toPlainText().trimmed(), QStringLiteral("About golf with [Product]: <fact 4>. \nOrder"));
+        QCOMPARE(preview->missingAnswers(), 3); // title, body, link address
+        QCOMPARE(preview->keptPlaceholders(), 1);
+        const QString html =
+            previewHtml(previewLetter(readText(inTemp(QStringLiteral("Templates/Template1.html"))).toStdString(),
+                                      TemplateKind::Html, w.form->record(), CodePage::utf8()),
+                        TemplateKind::Html);
+        QVERIFY2(html.contains(QStringLiteral("<a href=\"\">")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<title></title>")));
+        QVERIFY(html.contains(QStringLiteral("background-color:#ffd54f;color:#000000;font-weight:bold\">[Product]")));
+        QVERIFY(
+            html.contains(QStringLiteral("background-color:#ff8a80;color:#000000;font-weight:bold\">&lt;fact 4&gt;")));
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))
+                    ->text()
+                    .contains(QStringLiteral(
+                        "3 places where an answer is missing (yellow) and 1 placeholder left as written (red)")));
+        QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
+    }
+
+    // What the preview shows is the letter the run then writes, byte for byte: repeated
+    // lines, wrapping, removed and kept placeholders included.
+    void equalsTheWrittenLetter_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("kind");
+        QTest::addRow("html") << 1 << int(TemplateKind::Html);
+        QTest::addRow("text") << 2 << int(TemplateKind::Text);
+    }
+
+    void equalsTheWrittenLetter()
+    {
+        QFETCH(int, number);
+        QFETCH(int, kind);
+        const TemplateEntry entry{number, static_cast<TemplateKind>(kind)};
+        Wizard& w = *m_wizard;
+        w.list("Discoveries")->setPlainText(QStringLiteral("first\nsecond\nthird\nfourth"));
+        w.pages()->setCurrentIndex(10);
+        QTest::mouseClick(w.find<QPushButton>(QStringLiteral("previewButton")), Qt::LeftButton);
+        PreviewWindow* preview = w.form->previewWindow();
+        QVERIFY(preview);
+        preview->showLetter(entry.number, entry.kind);
+        QVERIFY(preview->missingAnswers() > 0);
+        QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
+
+        QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
+        QCOMPARE(w.dialogs.checks.size(), 1);
+        const QByteArray written =
+            readText(inTemp(QStringLiteral("Letters/") + QString::fromStdString(entry.fileName())));
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(QByteArray::fromStdString(preview->shownLetter().text), written);
+        if (entry.kind == TemplateKind::Text) {
+            auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
+            // The text as written, with the missing product's name marked where it goes.
+            QCOMPARE(view->toPlainText().remove(QStringLiteral("[Product]")).trimmed(),
+                     QString::fromUtf8(written).remove(QLatin1Char('\r')).trimmed());
+            QVERIFY(QFontInfo(view->document()->defaultFont()).fixedPitch());
+        }
+    }
+
+    void followsEdits()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionPreview")->trigger();
+        PreviewWindow* preview = w.form->previewWindow();
+        auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("[Product]")));
+
+        w.line("Product")->setText(QStringLiteral("The Swing Book"));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("[Product]")));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewRefresh")), Qt::LeftButton);
+        QVERIFY(view->toPlainText().contains(QStringLiteral("About golf with The Swing Book")));
+        QCOMPARE(preview->missingAnswers(), 1); // the link address
+
+        // Reopening refreshes the same window.
+        w.line("Location")->setText(QStringLiteral("https://example.com/"));
+        w.action("actionPreview")->trigger();
+        QCOMPARE(w.form->previewWindow(), preview);
+        QCOMPARE(preview->missingAnswers(), 0);
+    }
+
+    void missingTemplateIsSaid()
+    {
+        QVERIFY(QFile::remove(inTemp(QStringLiteral("Templates/Template1.html"))));
+        m_wizard->action("actionPreview")->trigger();
+        PreviewWindow* preview = m_wizard->form->previewWindow();
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))
+                    ->text()
+                    .startsWith(QStringLiteral("The template ") + inTemp(QStringLiteral("Templates/Template1.html")) +
+                                QStringLiteral(" cannot be read: No such file or directory")));
+    }
+
+private:
+    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<Wizard> m_wizard;
+};
+
+QTEST_MAIN(PreviewTest)
+#include "PreviewTest.moc"
