@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 
 namespace quillomat {
 
@@ -59,6 +61,27 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
             return false;
     }
     return true;
+}
+
+// An HTML title as plain text: the entities a title holds written out, others kept.
+std::string plainTitle(std::string_view html)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
+        {"&lt;", "<"},  {"&gt;", ">"},    {"&amp;", "&"},    {"&quot;", "\""},
+        {"&#39;", "'"}, {"&ndash;", "-"}, {"&mdash;", "--"}, {"&nbsp;", " "},
+    };
+    std::string plain;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                         [&](const auto& e) { return html.substr(i).starts_with(e.first); });
+        if (entity == std::end(kEntities)) {
+            plain += html[i];
+            continue;
+        }
+        plain += entity->second;
+        i += entity->first.size() - 1;
+    }
+    return plain;
 }
 
 } // namespace
@@ -156,7 +179,7 @@ std::string templateTitle(std::string_view templateBytes, std::size_t limit)
         if (startsWithIgnoringCase(templateBytes.substr(i), "<title>")) {
             const std::size_t from = i + 7;
             const std::size_t to = templateBytes.find('<', from);
-            title = std::string(trimmed(templateBytes.substr(from, to == std::string_view::npos ? 0 : to - from)));
+            title = plainTitle(trimmed(templateBytes.substr(from, to == std::string_view::npos ? 0 : to - from)));
             break;
         }
     }

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace quillomat {
@@ -184,8 +186,8 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     setWindowTitle(tr("Before Producing the Letters"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(tr("Some letters would not come out whole. Go to a question to answer it, or produce "
-                                "the letters anyway."),
+    auto* intro = new QLabel(tr("Some letters would not come out whole. To answer a question, double-click it or "
+                                "select it and press Go to Question. You can also produce the letters as they are."),
                              this);
     intro->setObjectName(QStringLiteral("CheckIntro"));
     intro->setWordWrap(true);
@@ -194,19 +196,30 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("CheckFindings"));
     m_list->setWordWrap(true);
-    m_list->setMinimumSize(560, 300);
+    m_list->setMinimumSize(600, 300);
+    m_list->setIconSize(QSize(16, 16));
+    // A finding has an icon, a heading none: the icon keeps a finding that wraps onto a second
+    // line indented under its heading. An arrow leads to a question.
+    const QIcon goesTo = style()->standardIcon(QStyle::SP_ArrowRight);
+    const QIcon staysHere = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const CheckLine& line : m_lines) {
-        auto* item = new QListWidgetItem(line.heading ? line.text : QStringLiteral("    ") + line.text, m_list);
+        auto* item = new QListWidgetItem(line.text, m_list);
         if (line.heading) {
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
             item->setFlags(Qt::ItemIsEnabled);
-        } else if (line.field) {
-            item->setToolTip(tr("Double-click to go to this question."));
+        } else {
+            item->setIcon(line.field ? goesTo : staysHere);
+            if (line.field)
+                item->setToolTip(tr("Double-click to go to this question."));
         }
     }
     layout->addWidget(m_list);
+    // The first finding that leads somewhere is selected, so that Go to Question works at once.
+    const auto first = std::find_if(m_lines.begin(), m_lines.end(), [](const CheckLine& line) { return line.field; });
+    if (first != m_lines.end())
+        m_list->setCurrentRow(static_cast<int>(first - m_lines.begin()));
 
     auto* buttons = new QDialogButtonBox(this);
     m_goTo = buttons->addButton(tr("&Go to Question"), QDialogButtonBox::ActionRole);
@@ -222,6 +235,7 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     connect(m_goTo, &QPushButton::clicked, this, &CheckDialog::goToSelected);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CheckDialog::goToSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &CheckDialog::selectionChanged);
+    selectionChanged();
     connect(produce, &QPushButton::clicked, this, [this] {
         m_answer = {CheckAnswer::Action::ProduceAnyway, std::nullopt};
         accept();

@@ -190,7 +190,7 @@ void TMainForm::buildMenus()
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
     addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
-    addItem(project, tr("Pre&view Letter..."), "actionPreview", &TMainForm::showPreview);
+    addItem(project, tr("Pre&view a Letter..."), "actionPreview", &TMainForm::showPreview);
     project->addSeparator();
     QAction* exit = project->addAction(QStringLiteral("&Exit"));
     exit->setObjectName(QStringLiteral("actionExit"));

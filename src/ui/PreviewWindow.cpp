@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char kMissingStyle[] = "background-color:#ffd54f;color:#000000;font-weight:bold";
 constexpr char kKeptStyle[] = "background-color:#ff8a80;color:#000000;font-weight:bold";
+constexpr char kMarkAnchor[] = "quillomat-mark-";
 
 QString local(std::string_view bytes)
 {
@@ -56,9 +58,26 @@ bool insideTag(std::string_view text, std::size_t offset)
     return close == std::string_view::npos || close >= offset;
 }
 
+// Qt's rich text gives the blank text between two block elements (the line break after a
+// "</p>") a block of its own, painted with the background of the element around it; a
+// browser ignores it. Only blanks next to a block element's tag go: blanks between inline
+// elements separate words.
+QString withoutBlankTextBetweenBlocks(QString html)
+{
+    static const QString block = QStringLiteral("(?:p|h[1-6]|ul|ol|li|div|blockquote|hr|br|table|tr|td|th|body|head|"
+                                                "html|title|style|meta|link|header|footer|section|article|main|nav)");
+    static const QRegularExpression beforeBlock(QStringLiteral(">\\s+(?=</?%1\\b)").arg(block),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression afterBlock(QStringLiteral("(</?%1\\b[^>]*>)\\s+(?=<)").arg(block),
+                                               QRegularExpression::CaseInsensitiveOption);
+    html.replace(beforeBlock, QStringLiteral(">"));
+    html.replace(afterBlock, QStringLiteral("\\1"));
+    return html;
+}
+
 } // namespace
 
-QString previewHtml(const LetterPreview& preview, TemplateKind kind)
+PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
 {
     const std::string_view text = preview.text;
     const bool html = kind == TemplateKind::Html;
@@ -68,28 +87,36 @@ QString previewHtml(const LetterPreview& preview, TemplateKind kind)
         return html ? part : part.toHtmlEscaped();
     };
 
-    QString out;
+    PreviewPage page;
+    QString& out = page.html;
     std::size_t at = 0;
     for (const PreviewMark& mark : preview.marks) {
         if (mark.offset < at)
             continue;
         out += piece(at, mark.offset);
         at = mark.offset;
-        const bool drawn = !html || (mark.offset >= visibleFrom && !insideTag(text, mark.offset));
-        if (mark.kind == PreviewMark::Kind::MissingAnswer) {
-            if (drawn)
-                out += span(kMissingStyle, fieldLabel(*mark.field).toHtmlEscaped());
+        const bool missing = mark.kind == PreviewMark::Kind::MissingAnswer;
+        const QString content =
+            missing ? fieldLabel(*mark.field).toHtmlEscaped() : piece(mark.offset, mark.offset + mark.length);
+        at += mark.length;
+        if (html && (mark.offset < visibleFrom || insideTag(text, mark.offset))) {
+            ++page.hidden;
+            if (!missing)
+                out += content;
             continue;
         }
-        const QString kept = piece(mark.offset, mark.offset + mark.length);
-        out += drawn ? span(kKeptStyle, kept) : kept;
-        at = mark.offset + mark.length;
+        ++(missing ? page.missing : page.kept);
+        out += QStringLiteral("<a name=\"%1%2\"></a>").arg(QLatin1String(kMarkAnchor)).arg(page.missing + page.kept);
+        out += span(missing ? kMissingStyle : kKeptStyle, content);
     }
     out += piece(at, text.size());
-    if (html)
-        return out;
+    if (html) {
+        out = withoutBlankTextBetweenBlocks(out);
+        return page;
+    }
     out.remove(QLatin1Char('\r'));
-    return QStringLiteral("<pre style=\"font-family:monospace\">") + out + QStringLiteral("</pre>");
+    out = QStringLiteral("<pre style=\"font-family:monospace\">") + out + QStringLiteral("</pre>");
+    return page;
 }
 
 PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path templateFolder, QWidget* parent)
@@ -117,6 +144,10 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     row->addWidget(m_letter, 1);
     row->addWidget(m_kind);
     row->addWidget(m_refresh);
+    m_next = new QPushButton(tr("&Next Mark"), this);
+    m_next->setObjectName(QStringLiteral("previewNextMark"));
+    m_next->setToolTip(tr("Scroll to the next missing answer or kept placeholder"));
+    row->addWidget(m_next);
     layout->addLayout(row);
 
     m_status = new QLabel(this);
@@ -135,6 +166,7 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     connect(m_letter, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
     connect(m_refresh, &QPushButton::clicked, this, &PreviewWindow::refresh);
+    connect(m_next, &QPushButton::clicked, this, &PreviewWindow::showNextMark);
 }
 
 void PreviewWindow::setTemplateFolder(std::filesystem::path folder)
@@ -189,8 +221,9 @@ void PreviewWindow::refresh()
     const TemplateEntry entry{m_letter->currentData().toInt(),
                               static_cast<TemplateKind>(m_kind->currentData().toInt())};
     const std::filesystem::path path = m_templateFolder / entry.fileName();
-    m_missing = 0;
-    m_kept = 0;
+    m_page = {};
+    m_markShown = 0;
+    m_next->setEnabled(false);
     m_shown = {};
     std::string bytes;
     try {
@@ -211,30 +244,43 @@ void PreviewWindow::refresh()
                               .arg(kMaxLetterBytes >> 20));
         return;
     }
-    const LetterPreview& preview = m_shown;
-    for (const PreviewMark& mark : preview.marks)
-        ++(mark.kind == PreviewMark::Kind::MissingAnswer ? m_missing : m_kept);
+    m_page = previewPage(m_shown, entry.kind);
+    m_next->setEnabled(m_page.missing + m_page.kept > 0);
 
     const int scroll = m_view->verticalScrollBar() ? m_view->verticalScrollBar()->value() : 0;
     if (entry.kind == TemplateKind::Text)
         m_view->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     else
         m_view->document()->setDefaultFont(font());
-    m_view->setHtml(previewHtml(preview, entry.kind));
+    m_view->setHtml(m_page.html);
     m_view->verticalScrollBar()->setValue(scroll);
 
     QStringList parts;
-    if (m_missing > 0)
-        parts << (m_missing == 1 ? tr("1 place where an answer is missing (yellow)")
-                                 : tr("%1 places where an answer is missing (yellow)").arg(m_missing));
-    if (m_kept > 0)
-        parts << (m_kept == 1 ? tr("1 placeholder left as written (red)")
-                              : tr("%1 placeholders left as written (red)").arg(m_kept));
+    if (m_page.missing > 0)
+        parts << (m_page.missing == 1 ? tr("1 place where an answer is missing (yellow)")
+                                      : tr("%1 places where an answer is missing (yellow)").arg(m_page.missing));
+    if (m_page.kept > 0)
+        parts << (m_page.kept == 1 ? tr("1 placeholder left as written (red)")
+                                   : tr("%1 placeholders left as written (red)").arg(m_page.kept));
+    if (m_page.hidden > 0)
+        parts
+            << (m_page.hidden == 1
+                    ? tr("1 more in the page title or a link address, where it cannot be shown")
+                    : tr("%1 more in the page title or link addresses, where they cannot be shown").arg(m_page.hidden));
     m_status->setText(
         parts.isEmpty()
             ? tr("%1 as it will be written. Nothing is missing.").arg(QString::fromStdString(entry.fileName()))
             : tr("%1 as it will be written, with %2.")
-                  .arg(QString::fromStdString(entry.fileName()), parts.join(tr(" and "))));
+                  .arg(QString::fromStdString(entry.fileName()), parts.join(tr("; "))));
+}
+
+void PreviewWindow::showNextMark()
+{
+    const int marks = m_page.missing + m_page.kept;
+    if (marks == 0)
+        return;
+    m_markShown = m_markShown % marks + 1;
+    m_view->scrollToAnchor(QLatin1String(kMarkAnchor) + QString::number(m_markShown));
 }
 
 } // namespace quillomat

@@ -15,9 +15,18 @@ class QTextBrowser;
 
 namespace quillomat {
 
-// The preview as the window shows it: the HTML letter itself, or the text letter in a
-// <pre>; missing answers as their field's name and kept placeholders, both highlighted.
-QString previewHtml(const LetterPreview& preview, TemplateKind kind);
+// The preview as the window shows it: the HTML letter itself, or the text letter in a <pre>;
+// missing answers as their field's name and kept placeholders, both highlighted, each after
+// an anchor of its own. Marks in an HTML letter's head or inside a tag (a link's address)
+// cannot be drawn: they are only counted.
+struct PreviewPage
+{
+    QString html;
+    int missing = 0; // marks drawn
+    int kept = 0;
+    int hidden = 0; // marks of either kind that are not drawn
+};
+PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind);
 
 // A window showing one letter filled with the current answers, written nowhere. It reads
 // the record it was given each time it refreshes, so Refresh (or showing it again) follows
@@ -37,8 +46,10 @@ public:
 
     // The letter shown, byte for byte as the run writes it, with its marks.
     const LetterPreview& shownLetter() const { return m_shown; }
-    int missingAnswers() const { return m_missing; }
-    int keptPlaceholders() const { return m_kept; }
+    // The marks of the letter shown, as previewPage() counts them.
+    const PreviewPage& page() const { return m_page; }
+    // Scrolls to the next mark after the one shown last, from the first after the last.
+    void showNextMark();
 
 private:
     void fillLetterList();
@@ -48,11 +59,12 @@ private:
     QComboBox* m_letter = nullptr;
     QComboBox* m_kind = nullptr;
     QPushButton* m_refresh = nullptr;
+    QPushButton* m_next = nullptr;
     QTextBrowser* m_view = nullptr;
     QLabel* m_status = nullptr;
     LetterPreview m_shown;
-    int m_missing = 0;
-    int m_kept = 0;
+    PreviewPage m_page;
+    int m_markShown = 0;
 };
 
 } // namespace quillomat

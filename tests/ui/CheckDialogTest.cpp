@@ -34,12 +34,7 @@ private slots:
                 writeText(inTemp(QStringLiteral("Templates/") + QLatin1String(name)),
                           "About <activity>\r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
         m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
-        RunSettings settings;
-        settings.documentsFolder = fspath(m_temp->path());
-        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
-        m_wizard->form->setRunSettings(settings);
+        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_wizard->line("OutputDirectory")->setText(QStringLiteral("Letters"));
     }
 
@@ -146,11 +141,14 @@ private slots:
             auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
             auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
             QCOMPARE(list->count(), 4);
-            QCOMPARE(list->item(1)->text().trimmed(),
+            QCOMPARE(list->item(1)->text(),
                      QStringLiteral("Product (used by 2 letters): “What is the name of your product?”"));
-            QCOMPARE(list->item(3)->text().trimmed(),
+            QCOMPARE(list->item(3)->text(),
                      QStringLiteral("Template12.txt, line 8: <actvity> is not a placeholder Quillomat knows; it "
                                     "stays in the letter as written."));
+            // The first finding about a question is selected from the start.
+            QCOMPARE(list->currentRow(), 1);
+            QVERIFY(goTo->isEnabled());
             list->setCurrentRow(0);
             QVERIFY(!goTo->isEnabled());
             list->setCurrentRow(3);

@@ -42,12 +42,7 @@ private slots:
                           "| 1 | \\<product> now | launch email | short |\n"
                           "| 2 | Letter two | story letter | long |\n"));
         m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
-        RunSettings settings;
-        settings.documentsFolder = fspath(m_temp->path());
-        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
-        m_wizard->form->setRunSettings(settings);
+        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_wizard->line("OutputDirectory")->setText(inTemp(QStringLiteral("Letters")));
         m_wizard->line("Topic")->setText(QStringLiteral("golf"));
     }
@@ -62,6 +57,8 @@ private slots:
 
     void htmlLetterWithMarks()
     {
+        QVERIFY(writeText(inTemp(QStringLiteral("Templates/Template3.html")),
+                          "<html><head><title>&lt;product&gt; &ndash; now</title></head></html>\r\n"));
         Wizard& w = *m_wizard;
         w.action("actionPreview")->trigger();
         PreviewWindow* preview = w.form->previewWindow();
@@ -71,27 +68,30 @@ private slots:
         QCOMPARE(letters->count(), kTemplatesPerKind);
         QCOMPARE(letters->itemText(0), QStringLiteral("1 — launch email"));
         QCOMPARE(letters->itemText(1), QStringLiteral("2 — story letter"));
-        QCOMPARE(letters->itemText(2), QStringLiteral("3 — Letter 3 about <activity>"));
+        QCOMPARE(letters->itemText(2), QStringLiteral("3 — <product> - now"));
+        QCOMPARE(letters->itemText(3), QStringLiteral("4 — Letter 4 about <activity>"));
 
         auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
         // Rendered: the tags are gone, the answer is in, the missing product and the kept
-        // placeholder are marked; the empty link address is no mark.
-        QCOMPARE(view->toPlainText().trimmed(), QStringLiteral("About golf with [Product]: <fact 4>. \nOrder"));
-        QCOMPARE(preview->missingAnswers(), 3); // title, body, link address
-        QCOMPARE(preview->keptPlaceholders(), 1);
-        const QString html =
-            previewHtml(previewLetter(readText(inTemp(QStringLiteral("Templates/Template1.html"))).toStdString(),
-                                      TemplateKind::Html, w.form->record(), CodePage::utf8()),
-                        TemplateKind::Html);
+        // placeholder are marked; the empty link address is no mark; no blank line between blocks.
+        QCOMPARE(view->toPlainText().trimmed(), QStringLiteral("About golf with [Product]: <fact 4>.\nOrder"));
+        QCOMPARE(preview->page().missing, 1);
+        QCOMPARE(preview->page().kept, 1);
+        QCOMPARE(preview->page().hidden, 2); // the title, the link address
+        const QString& html = preview->page().html;
         QVERIFY2(html.contains(QStringLiteral("<a href=\"\">")), qPrintable(html));
         QVERIFY(html.contains(QStringLiteral("<title></title>")));
-        QVERIFY(html.contains(QStringLiteral("background-color:#ffd54f;color:#000000;font-weight:bold\">[Product]")));
+        QVERIFY(html.contains(
+            QStringLiteral("<a name=\"quillomat-mark-1\"></a><span "
+                           "style=\"background-color:#ffd54f;color:#000000;font-weight:bold\">[Product]")));
         QVERIFY(
-            html.contains(QStringLiteral("background-color:#ff8a80;color:#000000;font-weight:bold\">&lt;fact 4&gt;")));
-        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))
-                    ->text()
-                    .contains(QStringLiteral(
-                        "3 places where an answer is missing (yellow) and 1 placeholder left as written (red)")));
+            html.contains(QStringLiteral("<a name=\"quillomat-mark-2\"></a><span "
+                                         "style=\"background-color:#ff8a80;color:#000000;font-weight:bold\">&lt;fact "
+                                         "4&gt;")));
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))->text(),
+                 QStringLiteral("Template1.html as it will be written, with 1 place where an answer is missing "
+                                "(yellow); 1 placeholder left as written (red); 2 more in the page title or link "
+                                "addresses, where they cannot be shown."));
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
     }
 
@@ -117,7 +117,7 @@ private slots:
         PreviewWindow* preview = w.form->previewWindow();
         QVERIFY(preview);
         preview->showLetter(entry.number, entry.kind);
-        QVERIFY(preview->missingAnswers() > 0);
+        QVERIFY(preview->page().missing > 0);
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
 
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
@@ -147,13 +147,14 @@ private slots:
         QVERIFY(view->toPlainText().contains(QStringLiteral("[Product]")));
         QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewRefresh")), Qt::LeftButton);
         QVERIFY(view->toPlainText().contains(QStringLiteral("About golf with The Swing Book")));
-        QCOMPARE(preview->missingAnswers(), 1); // the link address
+        QCOMPARE(preview->page().missing, 0);
+        QCOMPARE(preview->page().hidden, 1); // the link address
 
         // Reopening refreshes the same window.
         w.line("Location")->setText(QStringLiteral("https://example.com/"));
         w.action("actionPreview")->trigger();
         QCOMPARE(w.form->previewWindow(), preview);
-        QCOMPARE(preview->missingAnswers(), 0);
+        QCOMPARE(preview->page().hidden, 0);
     }
 
     void missingTemplateIsSaid()

@@ -45,13 +45,8 @@ private slots:
         m_temp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_temp->isValid());
         m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
         // The documents folder and the template folder are the test's own.
-        RunSettings settings;
-        settings.documentsFolder = fspath(m_temp->path());
-        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
-        m_wizard->form->setRunSettings(settings);
+        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_steps.clear();
         connect(m_wizard->form.get(), &TMainForm::runProgress, this, &RunTest::noteStep);
     }

@@ -80,6 +80,19 @@ inline QByteArray readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Shows the window and points its runs at `folder`: templates from its "Templates", output
+// folders that are relative (an untitled project's) under it, as under the documents folder.
+// False when the window was not shown.
+inline bool showWithRunsIn(Wizard& wizard, const QString& folder)
+{
+    RunSettings settings;
+    settings.documentsFolder = fspath(folder);
+    settings.templateFolder = fspath(folder + QStringLiteral("/Templates"));
+    wizard.form->setRunSettings(settings);
+    wizard.form->show();
+    return QTest::qWaitForWindowExposed(wizard.form.get());
+}
+
 // Template1 to Template`count` of the kinds asked for in `folder`, each naming the topic.
 inline bool makeTemplates(const QString& folder, bool html, bool text, int count)
 {

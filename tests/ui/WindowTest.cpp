@@ -154,7 +154,7 @@ private slots:
                               QStringLiteral("&Recent Projects"), QStringLiteral("-"),
                               QStringLiteral("&Save Current Project"), QStringLiteral("&Save Current Project As..."),
                               QStringLiteral("-"), QStringLiteral("&Prepare Letters"),
-                              QStringLiteral("Pre&view Letter..."), QStringLiteral("-"), QStringLiteral("&Exit")}));
+                              QStringLiteral("Pre&view a Letter..."), QStringLiteral("-"), QStringLiteral("&Exit")}));
         QCOMPARE(actionTexts(help->actions()),
                  (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website"), QStringLiteral("-"),
                               QStringLiteral("&About Quillomat")}));
