@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "FileSystem.h"
+#include "Messages.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -229,19 +230,13 @@ void PreviewWindow::refresh()
     try {
         bytes = readFile(path);
     } catch (const FileError& error) {
-        m_view->clear();
-        m_status->setText(tr("The template %1 cannot be read: %2.")
-                              .arg(QString::fromStdU16String(path.u16string()),
-                                   QString::fromLocal8Bit(systemErrorText(error.code()))));
+        showError(error.as(FileError::Role::Template));
         return;
     }
     m_shown = previewLetter(bytes, entry.kind, m_record, systemCodePage());
     if (m_shown.tooLarge) {
-        m_view->clear();
-        m_status->setText(tr("%1 would grow past %2 MiB with these answers, so it is not written: some answers "
-                             "hold placeholders that fill each other again and again.")
-                              .arg(QString::fromStdString(entry.fileName()))
-                              .arg(kMaxLetterBytes >> 20));
+        showError(FileError(FileError::Kind::TooLarge, path, std::make_error_code(std::errc::file_too_large),
+                            FileError::Role::Template));
         return;
     }
     m_page = previewPage(m_shown, entry.kind);
@@ -272,6 +267,12 @@ void PreviewWindow::refresh()
             ? tr("%1 as it will be written. Nothing is missing.").arg(QString::fromStdString(entry.fileName()))
             : tr("%1 as it will be written, with %2.")
                   .arg(QString::fromStdString(entry.fileName()), parts.join(tr("; "))));
+}
+
+void PreviewWindow::showError(const FileError& error)
+{
+    m_view->clear();
+    m_status->setText(QString::fromLocal8Bit(withFullStop(fileErrorText(error))));
 }
 
 void PreviewWindow::showNextMark()

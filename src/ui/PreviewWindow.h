@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileError.h"
 #include "GenerationRun.h"
 #include "LetterPreview.h"
 #include "ProjectRecord.h"
@@ -53,6 +54,8 @@ public:
 
 private:
     void fillLetterList();
+    // Says in the status line why no letter is shown.
+    void showError(const FileError& error);
 
     const ProjectRecord& m_record;
     std::filesystem::path m_templateFolder;

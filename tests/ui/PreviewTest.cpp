@@ -157,15 +157,36 @@ private slots:
         QCOMPARE(preview->page().hidden, 0);
     }
 
+    // Where no letter can be shown, the status line says why, in the run's own words.
     void missingTemplateIsSaid()
     {
         QVERIFY(QFile::remove(inTemp(QStringLiteral("Templates/Template1.html"))));
         m_wizard->action("actionPreview")->trigger();
         PreviewWindow* preview = m_wizard->form->previewWindow();
-        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))
-                    ->text()
-                    .startsWith(QStringLiteral("The template ") + inTemp(QStringLiteral("Templates/Template1.html")) +
-                                QStringLiteral(" cannot be read: No such file or directory")));
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))->text(),
+                 QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                     .arg(inTemp(QStringLiteral("Templates/Template1.html"))));
+        QVERIFY(preview->findChild<QTextBrowser*>(QStringLiteral("previewView"))->toPlainText().isEmpty());
+    }
+
+    void letterTooLargeIsSaid()
+    {
+        Wizard& w = *m_wizard;
+        // Sixteen times the next placeholder in every answer: each step multiplies the letter.
+        const std::pair<const char*, const char*> answers[] = {
+            {"Topic", "<experts>"},   {"Experts", "<product>"},        {"Product", "<name>"},
+            {"Site", "<location>"},   {"Location", "<practitioners>"}, {"practitioners", "<not one>"},
+            {"not_one", "a long end"}};
+        for (const auto& [field, next] : answers)
+            w.line(field)->setText(QString::fromLatin1(next).repeated(16));
+        w.action("actionPreview")->trigger();
+        PreviewWindow* preview = w.form->previewWindow();
+        preview->showLetter(2, TemplateKind::Text);
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))->text(),
+                 QStringLiteral("The letter of template \"%1\" would grow past 64 MB: the answers name placeholders "
+                                "that are filled again and again. No letter was written for it.")
+                     .arg(inTemp(QStringLiteral("Templates/Template2.txt"))));
+        QVERIFY(preview->shownLetter().tooLarge);
     }
 
 private:
