@@ -2,10 +2,9 @@
 
 #include "Catalogue.h"
 #include "Cli.h"
+#include "CliProject.h"
 #include "FileError.h"
 #include "FileSystem.h"
-#include "Messages.h"
-#include "ProjectFile.h"
 
 #include <filesystem>
 #include <map>
@@ -140,12 +139,6 @@ std::string describe(const Finding& finding)
     return {};
 }
 
-int failure(CliStreams streams, std::string_view message)
-{
-    streams.err << withFullStop(message) << '\n';
-    return kExitFailure;
-}
-
 } // namespace
 
 std::string numberList(const std::vector<int>& values)
@@ -183,28 +176,19 @@ void printFindings(const std::vector<Finding>& findings, std::ostream& out)
 
 int runCheckCommand(const RunOptions& options, CliStreams streams)
 {
-    const fs::path project(options.project);
-    if (const auto missing = missingProjectText(project))
-        return failure(streams, *missing);
+    const std::optional<CliProject> project = loadCliProject(options, streams);
+    if (!project)
+        return kExitFailure;
     try {
-        ProjectRecord record;
-        loadProject(project, record);
-        RunSettings settings = defaultRunSettings();
-        if (options.templates)
-            settings.templateFolder = *options.templates;
-        settings.templates = options.kinds;
-        settings.projectFile = project;
-        const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
+        const std::vector<Finding> findings = checkProject(project->record, project->settings, systemCodePage());
         if (findings.empty()) {
             streams.out << "Nothing to fix: every letter would be written with all its answers.\n";
             return kExitOk;
         }
         printFindings(findings, streams.out);
         return kExitFailure;
-    } catch (const FileError& error) {
-        return failure(streams, fileErrorText(error));
-    } catch (const std::exception& error) {
-        return failure(streams, error.what());
+    } catch (...) {
+        return printCurrentException(streams);
     }
 }
 

@@ -1,20 +1,14 @@
 #include "Check.h"
 #include "Cli.h"
 #include "CliCheck.h"
-#include "FileError.h"
+#include "CliProject.h"
 #include "FileSystem.h"
 #include "GenerationRun.h"
-#include "Messages.h"
-#include "ProjectFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace quillomat {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,49 +50,17 @@ private:
     int m_shown = -1;
 };
 
-int failure(CliStreams streams, std::string_view message)
-{
-    streams.err << withFullStop(message) << '\n';
-    return kExitFailure;
-}
-
 } // namespace
-
-std::optional<std::string> missingProjectText(const fs::path& project)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::status(project, ec);
-    std::error_code reason;
-    if (!fs::exists(status))
-        reason = ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory);
-    else if (fs::is_directory(status))
-        reason = std::make_error_code(std::errc::is_a_directory);
-    else
-        return std::nullopt;
-    std::error_code ignored;
-    const fs::path shown = fs::absolute(project, ignored);
-    return fileErrorText(FileError(FileError::Kind::CannotOpen, shown.empty() ? project : shown, reason));
-}
 
 int runGenerateCommand(const RunOptions& options, CliStreams streams)
 {
-    const fs::path project(options.project);
-    if (const auto missing = missingProjectText(project))
-        return failure(streams, *missing);
-
+    std::optional<CliProject> project = loadCliProject(options, streams);
+    if (!project)
+        return kExitFailure;
+    project->settings.outputFolder = options.output;
     try {
-        ProjectRecord record;
-        loadProject(project, record);
-
-        RunSettings settings = defaultRunSettings();
-        if (options.templates)
-            settings.templateFolder = *options.templates;
-        settings.outputFolder = options.output;
-        settings.templates = options.kinds;
-        settings.projectFile = project;
-
         if (options.strict) {
-            const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
+            const std::vector<Finding> findings = checkProject(project->record, project->settings, systemCodePage());
             if (!findings.empty()) {
                 printFindings(findings, streams.err);
                 streams.err << "Nothing was written: --strict refuses to write while the check finds a problem.\n";
@@ -107,15 +69,13 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
         }
 
         TerminalProgress progress(streams.err, streams.errIsTerminal);
-        const RunResult result = runGeneration(record, settings, progress, systemCodePage());
+        const RunResult result = runGeneration(project->record, project->settings, progress, systemCodePage());
         if (result.outcome != RunOutcome::Produced)
-            return failure(streams, result.message);
+            return printFailure(streams, result.message);
         streams.out << result.message << '\n';
         return kExitOk;
-    } catch (const FileError& error) {
-        return failure(streams, fileErrorText(error));
-    } catch (const std::exception& error) {
-        return failure(streams, error.what());
+    } catch (...) {
+        return printCurrentException(streams);
     }
 }
 
