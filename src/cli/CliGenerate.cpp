@@ -4,6 +4,7 @@
 #include "CliProject.h"
 #include "FileSystem.h"
 #include "GenerationRun.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -71,8 +72,8 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
         TerminalProgress progress(streams.err, streams.errIsTerminal);
         const RunResult result = runGeneration(project->record, project->settings, progress, systemCodePage());
         if (result.outcome != RunOutcome::Produced)
-            return printFailure(streams, result.message);
-        streams.out << result.message << '\n';
+            return printFailure(streams, runOutcomeText(result));
+        streams.out << runOutcomeText(result) << '\n';
         return kExitOk;
     } catch (...) {
         return printCurrentException(streams);

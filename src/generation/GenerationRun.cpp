@@ -173,7 +173,7 @@ RunSettings defaultRunSettings()
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage)
 {
-    RunResult result{RunOutcome::Produced, std::string(kProducedMessage), {}, 0};
+    RunResult result{RunOutcome::Produced, {}, 0, {}};
     result.outputFolder =
         absoluteFolder(settings.outputFolder ? *settings.outputFolder
                                              : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
@@ -184,22 +184,21 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     const std::vector<TemplateEntry>& templates = settings.templates ? *settings.templates : chosen;
     if (templates.empty()) {
         result.outcome = RunOutcome::NothingChosen;
-        result.message = kNothingChosenMessage;
         return result;
     }
 
     const fs::path templateFolder = absoluteFolder(settings.templateFolder);
     if (sameFolder(result.outputFolder, templateFolder)) {
         result.outcome = RunOutcome::SameFolder;
-        result.message = kSameFolderMessage;
         return result;
     }
 
+    std::error_code created;
+    fs::create_directories(result.outputFolder, created);
     std::error_code ignored;
-    fs::create_directories(result.outputFolder, ignored);
     if (!fs::is_directory(result.outputFolder, ignored)) {
         result.outcome = RunOutcome::FolderNotCreated;
-        result.message = kFolderNotCreatedMessage;
+        result.folderError = created ? created : std::make_error_code(std::errc::not_a_directory);
         return result;
     }
 

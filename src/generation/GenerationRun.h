@@ -8,19 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace quillomat {
 
 inline constexpr int kTemplatesPerKind = 50;
 inline constexpr std::string_view kTemplateFolderName = "Templates";
-
-inline constexpr std::string_view kProducedMessage = "The sales letters have been successfully produced!";
-inline constexpr std::string_view kFolderNotCreatedMessage = "Output directory could not be created!";
-inline constexpr std::string_view kNothingChosenMessage =
-    "No letters were produced: choose which templates to use on the Welcome page.";
-inline constexpr std::string_view kSameFolderMessage = "The output folder is the template folder. Choose another "
-                                                       "folder so that the templates are not overwritten.";
 
 enum class TemplateKind
 {
@@ -79,21 +73,22 @@ struct RunSettings
 // folder, no project file.
 RunSettings defaultRunSettings();
 
-// A run that is refused (all but Produced) writes nothing and creates no folder.
+// A run that is refused (all but Produced) writes nothing and creates no folder. The
+// front-ends word the outcome with runOutcomeText().
 enum class RunOutcome
 {
-    Produced,         // every letter was written: kProducedMessage
-    FolderNotCreated, // kFolderNotCreatedMessage
-    NothingChosen,    // no template kind chosen: kNothingChosenMessage
-    SameFolder,       // the output folder is the template folder: kSameFolderMessage
+    Produced,         // every letter was written
+    FolderNotCreated, // the output folder is missing and could not be created: folderError says why
+    NothingChosen,    // no template kind chosen
+    SameFolder,       // the output folder is the template folder
 };
 
 struct RunResult
 {
     RunOutcome outcome;
-    std::string message;                // the text to show the user
     std::filesystem::path outputFolder; // where the letters go (letterFolder(), or the given folder), absolute
     int lettersWritten = 0;
+    std::error_code folderError; // FolderNotCreated: the system's reason
 };
 
 // Fills every template of the list with the record's answers and writes one letter

@@ -84,6 +84,23 @@ std::string fileErrorText(const FileError& error)
     return "Cannot use " + file + ". " + reason;
 }
 
+std::string runOutcomeText(const RunResult& result)
+{
+    switch (result.outcome) {
+    case RunOutcome::Produced:
+        break;
+    case RunOutcome::FolderNotCreated:
+        return "Output directory could not be created! " + quoted(result.outputFolder) + ": " +
+               systemErrorText(result.folderError) + ".";
+    case RunOutcome::NothingChosen:
+        return "No letters were produced: choose which templates to use on the Welcome page.";
+    case RunOutcome::SameFolder:
+        return "The output folder is the template folder. Choose another folder so that the templates are not "
+               "overwritten.";
+    }
+    return "The sales letters have been successfully produced!";
+}
+
 std::string writeWarningText(const std::filesystem::path& path)
 {
     std::string name = path.filename().string();

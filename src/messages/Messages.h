@@ -5,6 +5,7 @@
 
 #include "AnswerRules.h"
 #include "FileError.h"
+#include "GenerationRun.h"
 
 #include <filesystem>
 #include <string>
@@ -30,6 +31,10 @@ std::string refusedAnswerText(Field field, AnswerProblem problem);
 //   no project: ""P" is not a project file: it holds no [Project] section";
 //   a letter that would grow too large: "The letter of template "P" would grow past 64 MB: ...".
 std::string fileErrorText(const FileError& error);
+
+// What a run that ended without an error says: "The sales letters have been successfully
+// produced!", or why it wrote nothing ("Output directory could not be created! "F": File exists.").
+std::string runOutcomeText(const RunResult& result);
 
 // The "Warning" text for a project file that may not be replaced (read-only, say), naming it
 // in capitals, with CR line breaks.

@@ -410,7 +410,8 @@ void TMainForm::produceLetters()
             connect(&progress, &TProgressForm::progressChanged, this, &TMainForm::runProgress);
             result = runGeneration(m_record, settings, progress, systemCodePage());
         }
-        const QString message = QString::fromLocal8Bit(result.message.data(), qsizetype(result.message.size()));
+        const std::string text = runOutcomeText(result);
+        const QString message = QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
         if (result.outcome != RunOutcome::Produced) {
             m_dialogs.message(this, applicationTitle(), message);
             return;

@@ -110,6 +110,15 @@ TEST(Messages, SaveFailureFitsTheCause)
     }
 }
 
+TEST(Messages, RunThatCannotMakeItsFolderNamesItAndTheReason)
+{
+    RunResult result{RunOutcome::FolderNotCreated, "/data/golf letters", 0, errnoCode(ENOTDIR)};
+    EXPECT_EQ(runOutcomeText(result),
+              "Output directory could not be created! \"/data/golf letters\": Not a directory.");
+    result = {RunOutcome::Produced, "/data/golf letters", 100, {}};
+    EXPECT_EQ(runOutcomeText(result), "The sales letters have been successfully produced!");
+}
+
 TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
 {
     EXPECT_EQ(refusedAnswerText(Field::Bonuses, AnswerProblem::LineBreakCodeInList),

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputFolderUnderAFile",
                     [](const fs::path& tmp) { writeBytes(tmp / "taken", "a file"); },
                     {"{TMP}/letters.prj", "--output", "{TMP}/taken/out", "--templates", "{TMP}/Templates"},
-                    "Output directory could not be created!\n",
+                    "Output directory could not be created! \"{TMP}/taken/out\": Not a directory.\n",
                     {"-"}},
         FailureCase{"OutputFolderIsTheTemplateFolder",
                     nothing,
@@ -310,7 +310,8 @@ TEST_F(CliGenerateTest, OutputFolderThatIsAFileKeepsTheFile)
     const CommandResult result = generate({project.string(), "--output", (dir / "taken").string()});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Output directory could not be created!\n");
+    EXPECT_EQ(result.err,
+              "Output directory could not be created! \"" + (dir / "taken").string() + "\": Not a directory.\n");
     EXPECT_EQ(readBytes(dir / "taken"), "a file");
 }
 

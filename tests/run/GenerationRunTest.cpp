@@ -142,7 +142,7 @@ TEST_P(OutputFolderPlacementTest, WritesEveryLetterIntoTheResolvedFolder)
     const RunResult result = run();
 
     EXPECT_EQ(result.outcome, RunOutcome::Produced);
-    EXPECT_EQ(result.message, "The sales letters have been successfully produced!");
+    EXPECT_EQ(runOutcomeText(result), "The sales letters have been successfully produced!");
     EXPECT_EQ(result.lettersWritten, 100);
     EXPECT_EQ((result.outputFolder / "").lexically_normal(), (expected / "").lexically_normal());
     ASSERT_TRUE(fs::is_directory(expected));
@@ -193,7 +193,7 @@ TEST_P(OutputFolderBlockedTest, SaysTheFolderCouldNotBeCreatedAndWritesNothing)
     const RunResult result = run();
 
     EXPECT_EQ(result.outcome, RunOutcome::FolderNotCreated);
-    EXPECT_EQ(result.message, "Output directory could not be created!");
+    EXPECT_TRUE(result.folderError);
     EXPECT_EQ(result.lettersWritten, 0);
     EXPECT_TRUE(observer.events.empty());
     EXPECT_EQ(readBytes(dir / "taken"), "not a folder");
@@ -291,7 +291,7 @@ TEST_F(GenerationRunTest, NoChoiceWritesNothingAndIsNoSuccess)
     const RunResult result = run();
 
     EXPECT_EQ(result.outcome, RunOutcome::NothingChosen);
-    EXPECT_EQ(result.message, "No letters were produced: choose which templates to use on the Welcome page.");
+    EXPECT_EQ(runOutcomeText(result), "No letters were produced: choose which templates to use on the Welcome page.");
     EXPECT_EQ(result.lettersWritten, 0);
     EXPECT_TRUE(observer.events.empty());
     EXPECT_FALSE(fs::exists(dir / "out"));
@@ -844,8 +844,8 @@ TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
     const RunResult result = run();
 
     EXPECT_EQ(result.outcome, RunOutcome::SameFolder);
-    EXPECT_EQ(result.message, "The output folder is the template folder. Choose another folder so that the "
-                              "templates are not overwritten.");
+    EXPECT_EQ(runOutcomeText(result), "The output folder is the template folder. Choose another folder so that the "
+                                      "templates are not overwritten.");
     EXPECT_EQ(result.lettersWritten, 0);
     EXPECT_TRUE(observer.events.empty());
     EXPECT_EQ(listFolder(settings.templateFolder), sorted(fileNames(templateList(true, true))));

@@ -111,7 +111,7 @@ class SampleProjectLetters : public ::testing::TestWithParam<std::string>
 TEST_P(SampleProjectLetters, AreAllProduced)
 {
     const ProducedProject& project = produced(GetParam());
-    EXPECT_EQ(project.result.outcome, RunOutcome::Produced) << project.result.message;
+    EXPECT_EQ(project.result.outcome, RunOutcome::Produced);
     EXPECT_EQ(project.letters.size(), 2u * kTemplatesPerKind);
 }
 

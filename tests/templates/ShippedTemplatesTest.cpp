@@ -200,7 +200,7 @@ protected:
 
 TEST_F(SampleLetters, AllHundredAreProduced)
 {
-    EXPECT_EQ(s_result.outcome, RunOutcome::Produced) << s_result.message;
+    EXPECT_EQ(s_result.outcome, RunOutcome::Produced);
     EXPECT_EQ(s_result.lettersWritten, 2 * kTemplatesPerKind);
 }
 
@@ -244,7 +244,7 @@ TEST(DocumentedLetters, AreWhatTheProgramGivesForTheirProject)
         settings.outputFolder = folder / "letters";
         RunObserver observer;
         const RunResult result = runGeneration(record, settings, observer, CodePage::utf8());
-        ASSERT_EQ(result.outcome, RunOutcome::Produced) << project << ": " << result.message;
+        ASSERT_EQ(result.outcome, RunOutcome::Produced) << project;
         for (const std::string& name : names) {
             const std::string letter = name.substr(name.rfind("Template"));
             EXPECT_EQ(test::readBytes(kSampleLetterFolder / name), test::readBytes(folder / "letters" / letter))

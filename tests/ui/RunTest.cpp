@@ -251,7 +251,8 @@ private slots:
 
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Message));
-        QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("Output directory could not be created!"));
+        QCOMPARE(w.dialogs.shown[0].text,
+                 QStringLiteral("Output directory could not be created! \"%1\": Not a directory.").arg(file));
         QVERIFY(m_steps.isEmpty());
         runIsOver();
     }
