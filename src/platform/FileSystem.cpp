@@ -35,6 +35,14 @@ std::error_code lastError()
     throw FileError(kind, path, code);
 }
 
+// An existing file that may not be replaced; `error` is errno of the check that said so,
+// which tells a read-only file system from a missing permission.
+[[noreturn]] void failNotWritable(const fs::path& path, int error)
+{
+    fail(FileError::Kind::NotWritable, path,
+         std::make_error_code(error == EROFS ? std::errc::read_only_file_system : std::errc::permission_denied));
+}
+
 #ifdef _WIN32
 using Stat = struct _stat64;
 int statFile(const fs::path& p, Stat* st)
@@ -474,8 +482,9 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
     // A link that is to be replaced counts as no file: nothing of what it points to is
     // checked, copied or touched.
     const bool exists = (follow ? statFile(target, &existing) : lstatFile(target, &existing)) == 0 && !isLink(existing);
+    errno = 0;
     if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
-        fail(FileError::Kind::NotWritable, requested, std::make_error_code(std::errc::permission_denied));
+        failNotWritable(requested, errno);
 
     const WrittenTemporary written = writeTemporary(target, requested, bytes, sink, exists ? &existing : nullptr);
     const bool synced = syncFile(written.fd) == 0;
@@ -504,11 +513,8 @@ void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* si
     const bool exists = lstatFile(target, &existing) == 0;
     const bool keep = exists && !isLink(existing);
     errno = 0;
-    if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target))) {
-        const bool readOnlyDisk = errno == EROFS;
-        fail(FileError::Kind::NotWritable, target,
-             std::make_error_code(readOnlyDisk ? std::errc::read_only_file_system : std::errc::permission_denied));
-    }
+    if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
+        failNotWritable(target, errno);
 
     const WrittenTemporary written = writeTemporary(target, target, bytes, sink, keep ? &existing : nullptr);
     startWriteOut(written.fd);

@@ -213,6 +213,25 @@ TEST(ProjectFileFaults, FullDiskMidSaveLeavesTheOldFile)
               "not writable | " + path.string() + ": No space left on device | old file intact | filler,p.prj");
 }
 
+// A project on a read-only file system: the save says so, rather than "Permission denied".
+TEST(ProjectFileFaults, ReadOnlyFileSystemSaysSo)
+{
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    const fs::path path = disk / "p.prj";
+    const IsolatedRun run = runWithTmpfs(disk, "size=64k", [&]() -> std::string {
+        const std::string old = writeOldProject(path);
+        const CommandResult bind = runCommand({"mount", "--bind", "-o", "ro", disk.string(), disk.string()});
+        if (bind.exitCode != 0)
+            return "setup: " + bind.err;
+        return saveOutcome(path, old, changedRecord());
+    });
+    if (run.status == IsolatedRun::Status::SetupFailed || run.output.starts_with("setup: "))
+        QUILLOMAT_SKIP_OR_FAIL(run.output);
+    ASSERT_EQ(run.status, IsolatedRun::Status::Ran) << run.output;
+    EXPECT_EQ(run.output, "not writable | " + path.string() + ": Read-only file system | old file intact | p.prj");
+}
+
 TEST(ProjectFileFaults, NoRoomForATemporaryFileLeavesTheOldFile)
 {
     TempDir dir;
