@@ -20,3 +20,7 @@ find_program(QUILLOMAT_WINE NAMES wine64 wine)
 if(QUILLOMAT_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLOMAT_WINE})
 endif()
+
+# GCC 12 warns of overlapping copies inside its own std::string code at -O2 and above, a
+# known false alarm (GCC bug 105329) that would stop a build with warnings as errors.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #ifdef _WIN32
+// windows.h first: the other two rely on its definitions.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 #else
 #include <fstream>
 #include <optional>

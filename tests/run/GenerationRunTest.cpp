@@ -707,6 +707,7 @@ TEST_F(GenerationRunTest, LetterThatWouldGrowWithoutEndStopsTheRun)
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
 }
 
+#if QUILLOMAT_POSIX_FAULTS
 // A full disk at different points of the batch: the letters before the one that does not
 // fit are the new ones, it and all after it keep their old files, and nothing else is left.
 class FullDiskPointTest : public GenerationRunTest, public ::testing::WithParamInterface<int>
@@ -798,6 +799,8 @@ TEST_F(GenerationRunTest, ReadOnlyOutputFolderChangesNothing)
     EXPECT_EQ(isolated.output, "Cannot create file \"" + (out / "Template1.txt").string() +
                                    "\". Read-only file system|Template1.txt|older letter 1\r\n");
 }
+
+#endif
 
 // A link planted under a letter's name is replaced by the letter; what it points to stays.
 TEST_F(GenerationRunTest, LetterReplacesALinkUnderItsName)
