@@ -25,10 +25,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+// The C runtime turns the system's error into an errno that says less (a file held open
+// by another program and a refused access both become EACCES) but keeps the system's own
+// code in _doserrno: that one is reported, "I/O error 32" for the file held open. Each
+// call below clears _doserrno first, so an errno set without a system error is reported
+// as it is.
+std::error_code lastError()
+{
+    if (_doserrno != 0)
+        return {static_cast<int>(_doserrno), std::system_category()};
+    return {errno, std::generic_category()};
+}
+void clearLastError()
+{
+    _doserrno = 0;
+    errno = 0;
+}
+#else
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
 }
+void clearLastError()
+{
+    errno = 0;
+}
+#endif
 
 [[noreturn]] void fail(FileError::Kind kind, const fs::path& path, std::error_code code)
 {
@@ -44,33 +67,57 @@ std::error_code lastError()
 }
 
 #ifdef _WIN32
+// Windows refuses a path of MAX_PATH characters or more unless it is written in the "\\?\"
+// form, which the system takes as it is: absolute, without "." or "..", with backslashes.
+std::wstring systemPath(const fs::path& p)
+{
+    constexpr std::size_t kShortest = 248; // a folder's limit, a little under MAX_PATH
+    if (p.native().size() < kShortest)
+        return p.native();
+    std::error_code ec;
+    const fs::path full = fs::absolute(p, ec);
+    if (ec)
+        return p.native();
+    std::wstring text = fs::path(full).make_preferred().lexically_normal().native();
+    if (text.starts_with(L"\\\\?\\"))
+        return text;
+    if (text.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + text.substr(2);
+    return L"\\\\?\\" + text;
+}
 using Stat = struct _stat64;
 int statFile(const fs::path& p, Stat* st)
 {
-    return _wstat64(p.c_str(), st);
+    return _wstat64(systemPath(p).c_str(), st);
 }
 int openRead(const fs::path& p)
 {
-    return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
+    clearLastError();
+    return _wopen(systemPath(p).c_str(), _O_RDONLY | _O_BINARY);
 }
 int openNew(const fs::path& p, int mode)
 {
-    return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode);
+    clearLastError();
+    return _wopen(systemPath(p).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode);
 }
 long long readSome(int fd, char* data, std::size_t size)
 {
+    clearLastError();
     return _read(fd, data, static_cast<unsigned>(size));
 }
 long long writeSome(int fd, const char* data, std::size_t size)
 {
+    clearLastError();
     return _write(fd, data, static_cast<unsigned>(size));
 }
 int syncFile(int fd)
 {
+    clearLastError();
     return _commit(fd);
 }
 int closeFile(int fd)
 {
+    clearLastError();
     return _close(fd);
 }
 bool isRegular(const Stat& st)
@@ -87,15 +134,17 @@ bool ownerMayWrite(const Stat& st)
 }
 bool mayWrite(const fs::path& p)
 {
-    return _waccess(p.c_str(), 2) == 0;
+    clearLastError();
+    return _waccess(systemPath(p).c_str(), 2) == 0;
 }
 bool mayCreateIn(const fs::path& p)
 {
-    return _waccess(p.c_str(), 2) == 0;
+    clearLastError();
+    return _waccess(systemPath(p).c_str(), 2) == 0;
 }
 int lstatFile(const fs::path& p, Stat* st)
 {
-    return _wstat64(p.c_str(), st);
+    return _wstat64(systemPath(p).c_str(), st);
 }
 bool isLink(const Stat&)
 {
@@ -110,7 +159,7 @@ std::ptrdiff_t flushFiles(const std::vector<int>& fds)
 {
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fds[i])))) {
-            errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+            _doserrno = GetLastError();
             return static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -118,9 +167,10 @@ std::ptrdiff_t flushFiles(const std::vector<int>& fds)
 }
 int renameOver(const fs::path& from, const fs::path& to)
 {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    _doserrno = GetLastError();
     return -1;
 }
 #else
@@ -449,6 +499,7 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
 
     std::size_t done = 0;
     while (done < bytes.size()) {
+        clearLastError();
         const long long wrote = sink->write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
@@ -467,8 +518,9 @@ void moveIntoPlace(const fs::path& temporary, const fs::path& target, const fs::
     const std::error_code code = lastError();
     std::error_code ignored;
     fs::remove(temporary, ignored);
+    // Busy: on Windows another program holds the target open (error 32).
     const bool refused = code == std::errc::operation_not_permitted || code == std::errc::permission_denied ||
-                         code == std::errc::read_only_file_system;
+                         code == std::errc::read_only_file_system || code == std::errc::device_or_resource_busy;
     fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, reported, code);
 }
 
@@ -600,6 +652,15 @@ fs::path programFolder()
     if (!ec)
         return exe.parent_path();
     return fs::current_path();
+#endif
+}
+
+bool standardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(2) != 0;
+#else
+    return ::isatty(2) != 0;
 #endif
 }
 

@@ -107,6 +107,9 @@ std::filesystem::path programFolder();
 // The folder need not exist. Empty only when not even a home folder is known.
 std::filesystem::path documentsFolder();
 
+// Whether standard error is a terminal (a console on Windows), where progress may be drawn.
+bool standardErrorIsTerminal();
+
 // The code page of the user's locale (UTF-8 on current desktops).
 CodePage systemCodePage();
 
