@@ -87,13 +87,6 @@ fs::path withoutTrailingSeparator(const fs::path& folder)
     return folder.has_filename() ? folder : folder.parent_path();
 }
 
-bool sameFolder(const fs::path& a, const fs::path& b)
-{
-    std::error_code ec;
-    const bool same = fs::equivalent(a, b, ec);
-    return !ec && same;
-}
-
 Finding folderFinding(FolderProblem problem, const fs::path& path, std::error_code error)
 {
     Finding finding{FindingKind::OutputFolder};

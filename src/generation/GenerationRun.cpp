@@ -78,18 +78,6 @@ private:
     RunObserver& m_observer;
 };
 
-// Also for folders that do not exist yet, so that the check comes before anything is created.
-bool sameFolder(const fs::path& a, const fs::path& b)
-{
-    std::error_code ec;
-    const bool same = fs::equivalent(a, b, ec);
-    if (!ec)
-        return same;
-    const fs::path left = fs::weakly_canonical(a, ec);
-    const fs::path right = ec ? fs::path() : fs::weakly_canonical(b, ec);
-    return !ec && (left / "").lexically_normal() == (right / "").lexically_normal();
-}
-
 } // namespace
 
 std::string TemplateEntry::fileName() const

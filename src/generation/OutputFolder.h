@@ -21,4 +21,9 @@ std::filesystem::path letterFolder(std::string_view outputDirectoryText,
                                    const std::optional<std::filesystem::path>& projectFile,
                                    const std::filesystem::path& documentsFolder);
 
+// Whether two paths name the same folder: links, "." and "..", a trailing separator and, on
+// Windows, the letter case make no difference. Also for folders that do not exist yet, so
+// that the question can come before anything is created.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 } // namespace quillomat

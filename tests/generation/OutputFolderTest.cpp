@@ -72,7 +72,16 @@ std::vector<LetterFolderCase> letterFolderCases()
         LetterFolderCase{"ForwardSlashesAreSeparators", "out/letters", kProject, kWork / "out" / "letters"},
         LetterFolderCase{"RootWithoutDriveTakesTheProjectsDrive", "\\letters", kProject, fs::path("C:\\letters")},
         LetterFolderCase{"OtherDriveAbsolute", "D:\\letters", kProject, fs::path("D:\\letters")},
-        LetterFolderCase{"NetworkShare", "\\\\server\\share\\letters", kProject, fs::path("\\\\server\\share\\letters")}
+        LetterFolderCase{"NetworkShare", "\\\\server\\share\\letters", kProject,
+                         fs::path("\\\\server\\share\\letters")},
+        LetterFolderCase{"NetworkShareWithSlashes", "//server/share/letters", std::nullopt,
+                         fs::path("//server/share/letters")},
+        LetterFolderCase{"BareNameBesideAProjectOnAShare", "Letters", fs::path("\\\\server\\share\\golf.prj"),
+                         fs::path("\\\\server\\share\\Letters")},
+        LetterFolderCase{"DriveRelativeOnTheProjectsDrive", "C:letters", kProject, kWork / "letters"},
+        LetterFolderCase{"DriveRelativeOnAnotherDriveStaysRelativeToThatDrive", "D:letters", kProject,
+                         fs::path("D:letters")},
+        LetterFolderCase{"QuotedDriveAndBlanks", "\"D:\\my letters\"", kProject, fs::path("D:\\my letters")}
 #else
         LetterFolderCase{"BackslashIsNoSeparatorHere", "out\\letters", kProject, kWork / "out\\letters"},
         LetterFolderCase{"ColonIsNoSeparatorHere", "C:letters", kProject, kWork / "C:letters"}
