@@ -194,7 +194,7 @@ TEST_F(CheckTest, MissingAndUnreadableTemplates)
     EXPECT_EQ(findings[0].path, templates / "Template1.txt");
     EXPECT_EQ(findings[0].error, std::errc::no_such_file_or_directory);
     EXPECT_EQ(findings[1].path, templates / "Template2.txt");
-    EXPECT_EQ(findings[1].error, std::errc::is_a_directory);
+    EXPECT_EQ(findings[1].error, test::folderAsFileError());
 }
 
 TEST_F(CheckTest, NothingChosen)
@@ -231,9 +231,6 @@ TEST_P(OutputFolderTest, IsFoundAndNothingChanges)
         if (!guard->active())
             GTEST_SKIP() << guard->reason();
     }
-#else
-    if (GetParam().immutable)
-        GTEST_SKIP() << "needs the immutable attribute";
 #endif
     const std::vector<std::string> before = listFolder(dir.path());
 
@@ -248,35 +245,43 @@ TEST_P(OutputFolderTest, IsFoundAndNothingChanges)
     EXPECT_EQ(listFolder(dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Problems, OutputFolderTest,
-    ::testing::Values(FolderCase{"TemplateFolder", [](const fs::path& tmp) { return tmp / "Templates"; },
-                                 FolderProblem::TemplateFolder, std::errc(), false},
-                      FolderCase{"AFile",
-                                 [](const fs::path& tmp) {
-                                     writeBytes(tmp / "file", "x");
-                                     return tmp / "file";
-                                 },
-                                 FolderProblem::NotAFolder, std::errc::not_a_directory, false},
-                      FolderCase{"UnderAFile",
-                                 [](const fs::path& tmp) {
-                                     writeBytes(tmp / "file", "x");
-                                     return tmp / "file" / "a" / "b";
-                                 },
-                                 FolderProblem::NotAFolder, std::errc::not_a_directory, false},
-                      FolderCase{"ClosedFolder",
-                                 [](const fs::path& tmp) {
-                                     fs::create_directory(tmp / "closed");
-                                     return tmp / "closed";
-                                 },
-                                 FolderProblem::NotWritable, std::errc::operation_not_permitted, true},
-                      FolderCase{"MissingUnderAClosedFolder",
-                                 [](const fs::path& tmp) {
-                                     fs::create_directory(tmp / "closed");
-                                     return tmp / "closed" / "new" / "letters";
-                                 },
-                                 FolderProblem::CannotCreate, std::errc::operation_not_permitted, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<FolderCase> folderCases()
+{
+    std::vector<FolderCase> cases{
+        FolderCase{"TemplateFolder", [](const fs::path& tmp) { return tmp / "Templates"; },
+                   FolderProblem::TemplateFolder, std::errc(), false},
+        FolderCase{"AFile",
+                   [](const fs::path& tmp) {
+                       writeBytes(tmp / "file", "x");
+                       return tmp / "file";
+                   },
+                   FolderProblem::NotAFolder, std::errc::not_a_directory, false},
+        FolderCase{"UnderAFile",
+                   [](const fs::path& tmp) {
+                       writeBytes(tmp / "file", "x");
+                       return tmp / "file" / "a" / "b";
+                   },
+                   FolderProblem::NotAFolder, std::errc::not_a_directory, false},
+    };
+#if QUILLOMAT_POSIX_FAULTS
+    cases.push_back(FolderCase{"ClosedFolder",
+                               [](const fs::path& tmp) {
+                                   fs::create_directory(tmp / "closed");
+                                   return tmp / "closed";
+                               },
+                               FolderProblem::NotWritable, std::errc::operation_not_permitted, true});
+    cases.push_back(FolderCase{"MissingUnderAClosedFolder",
+                               [](const fs::path& tmp) {
+                                   fs::create_directory(tmp / "closed");
+                                   return tmp / "closed" / "new" / "letters";
+                               },
+                               FolderProblem::CannotCreate, std::errc::operation_not_permitted, true});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, OutputFolderTest, ::testing::ValuesIn(folderCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #if QUILLOMAT_POSIX_FAULTS
 TEST_F(CheckTest, LetterThatCannotBeReplaced)

@@ -8,6 +8,8 @@
 
 #if QUILLOMAT_POSIX_FAULTS
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 using namespace quillomat;
@@ -185,6 +187,71 @@ TEST_F(CliAsUser, ClosedFolderTakesNoNewProject)
     const fs::path own = m_dir / "own.prj";
     const CommandResult created = run({"set", own.string(), "Topic=golf"});
     EXPECT_EQ(created.exitCode, 0) << created.err << " (an open folder takes it)";
+}
+#else
+
+// The command line reaches the program in the active code page: "caf\xE9" passed by another
+// program is stored as the code page's bytes, as the window stores what is typed. Wine takes
+// the active code page from the Unix locale (Windows-1252 under C.UTF-8), Windows from the
+// system locale.
+TEST(CliExecutable, CommandLineTextIsStoredInTheActiveCodePage)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the active code page is " << GetACP() << ", not Windows-1252";
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=caf\xE9"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(readBytes(path).find("\r\nTopic=caf\xE9\r\n"), std::string::npos);
+    EXPECT_EQ(runCommand({kCli, "get", path.string(), "Topic"}).out, "Topic=caf\xE9\n");
+}
+
+// Files the program writes end every line with CR LF, as on every system; only the console
+// output follows the Windows text mode.
+TEST(CliExecutable, ProjectLinesEndInCrLf)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    ASSERT_EQ(runCommand({kCli, "set", path.string(), "Bonuses=a\\nb"}).exitCode, 0);
+    const std::string bytes = readBytes(path);
+    EXPECT_EQ(bytes.find("\r\r"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1), ++lines)
+        EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a lone LF at byte " << at;
+    EXPECT_EQ(lines, 66u);
+}
+
+TEST(CliExecutable, ReadOnlyAttributeGivesTheWarning)
+{
+    TempDir dir;
+    const fs::path path = dir / "ro.prj";
+    ASSERT_EQ(saveProject(path, ProjectRecord()), SaveResult::Written);
+    const std::string old = readBytes(path);
+    ReadOnlyAttribute readOnly(path);
+    if (!readOnly.active())
+        QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
+    const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=golf"});
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_EQ(set.err, printedWarning("RO.PRJ") + "quillomat-cli: " + path.string() + ": Permission denied\n");
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"ro.prj"});
+}
+
+TEST(CliExecutable, ProjectHeldOpenByAnotherProgramIsErrorThirtyTwo)
+{
+    TempDir dir;
+    const fs::path path = dir / "held.prj";
+    ASSERT_EQ(saveProject(path, ProjectRecord()), SaveResult::Written);
+    HeldOpenFile held(path);
+    if (!held.active())
+        QUILLOMAT_SKIP_OR_FAIL(held.reason());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{kCli, "get", path.string()}, {kCli, "set", path.string(), "Topic=x"}}) {
+        const CommandResult result = runCommand(args);
+        EXPECT_EQ(result.exitCode, 1) << args[1];
+        EXPECT_EQ(result.err, "quillomat-cli: I/O error 32.\n") << args[1];
+        EXPECT_EQ(result.out, "");
+    }
 }
 #endif
 

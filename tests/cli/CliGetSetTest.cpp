@@ -12,6 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How a folder in a project file's place reads: Windows refuses to open a folder as a file,
+// elsewhere it opens and is found to be a folder.
+std::string folderProjectReason()
+{
+#if QUILLOMAT_POSIX_FAULTS
+    return "I/O error 21: Is a directory";
+#else
+    return "File access denied";
+#endif
+}
+
 ProjectRecord load(const fs::path& path)
 {
     ProjectRecord record;
@@ -97,8 +108,8 @@ TEST(CliGet, ProblemsAreReportedWithTheRightExitCode)
              Case{{"get", missing}, kExitFailure, "quillomat-cli: " + missing + ": no such project file\n"},
              Case{{"get", (dir / "folder.prj").string()},
                   kExitFailure,
-                  "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() +
-                      "\". I/O error 21: Is a directory.\n"},
+                  "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() + "\". " +
+                      folderProjectReason() + ".\n"},
          }) {
         const CliRun run = cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
@@ -258,8 +269,8 @@ TEST(CliSet, SavesAsTheWindowDoes)
     const std::string bytes = readBytes(path);
     EXPECT_TRUE(bytes.starts_with("[Notes]\r\nn=1\r\n\r\n[Project]\r\nOwn=kept\r\nTopic=golf\r\nCB1=1\r\n")) << bytes;
 
-    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(path, past);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto past = fs::last_write_time(path); // as the file system keeps it, maybe coarser
     ASSERT_EQ(cli({"set", path.string(), "topic=golf", "CB1=1"}).exitCode, kExitOk);
     EXPECT_EQ(fs::last_write_time(path), past) << "nothing changed, nothing written";
     EXPECT_EQ(readBytes(path), bytes);
@@ -271,8 +282,8 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::create_directory(dir / "folder.prj");
     const CliRun unreadable = cli({"set", (dir / "folder.prj").string(), "Topic=x"});
     EXPECT_EQ(unreadable.exitCode, kExitFailure);
-    EXPECT_EQ(unreadable.err, "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() +
-                                  "\". I/O error 21: Is a directory.\n");
+    EXPECT_EQ(unreadable.err, "quillomat-cli: Cannot open file \"" + (dir / "folder.prj").string() + "\". " +
+                                  folderProjectReason() + ".\n");
     EXPECT_TRUE(fs::is_directory(dir / "folder.prj"));
 
     const fs::path readOnly = dir / "read only.prj";

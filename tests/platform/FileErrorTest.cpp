@@ -1,9 +1,15 @@
 #include "FileError.h"
 
+#include "TestSupport.h"
+
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <system_error>
+
+#if !QUILLOMAT_POSIX_FAULTS
+#include <windows.h>
+#endif
 
 using namespace quillomat;
 
@@ -34,12 +40,26 @@ TEST(FileError, FileAccessErrorTextMapsRefusalAndNumbersTheRest)
         int error;
         const char* text;
     };
-    for (const Case& c : {Case{EACCES, "File access denied"}, Case{EPERM, "File access denied"},
-                          Case{EIO, "I/O error 5"}, Case{EISDIR, "I/O error 21"}, Case{ELOOP, "I/O error 40"},
-                          Case{ENXIO, "I/O error 6"}, Case{EBUSY, "I/O error 16"}}) {
+    for (const Case& c :
+         {Case{EACCES, "File access denied"}, Case{EPERM, "File access denied"}, Case{EIO, "I/O error 5"},
+          Case{EISDIR, "I/O error 21"}, Case{ENXIO, "I/O error 6"}, Case{EBUSY, "I/O error 16"}}) {
         EXPECT_EQ(fileAccessErrorText({c.error, std::generic_category()}), c.text) << c.error;
+#if QUILLOMAT_POSIX_FAULTS
+        EXPECT_EQ(fileAccessErrorText({c.error, std::system_category()}), c.text) << c.error;
+#endif
+    }
+#if QUILLOMAT_POSIX_FAULTS
+    EXPECT_EQ(fileAccessErrorText({ELOOP, std::generic_category()}), "I/O error 40");
+    EXPECT_EQ(fileAccessErrorText({ELOOP, std::system_category()}), "I/O error 40");
+#else
+    // The system's own codes: a refused access, a file held open by another program, a
+    // locked part of a file, a missing file.
+    for (const Case& c :
+         {Case{ERROR_ACCESS_DENIED, "File access denied"}, Case{ERROR_SHARING_VIOLATION, "I/O error 32"},
+          Case{ERROR_LOCK_VIOLATION, "I/O error 33"}, Case{ERROR_FILE_NOT_FOUND, "I/O error 2"}}) {
         EXPECT_EQ(fileAccessErrorText({c.error, std::system_category()}), c.text) << c.error;
     }
+#endif
 }
 
 TEST(FileError, SystemErrorTextHasNoTrailingStopOrBlanks)

@@ -9,6 +9,8 @@
 #if QUILLOMAT_POSIX_FAULTS
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 using namespace quillomat;
@@ -386,6 +388,100 @@ TEST(FileBatch, FullDiskKeepsTheFilesAddedBefore)
 TEST(ProgramFolder, IsTheFolderOfThisTest)
 {
     EXPECT_EQ(programFolder(), fs::canonical("/proc/self/exe").parent_path());
+}
+#else
+
+TEST(ProgramFolder, IsTheFolderOfThisTest)
+{
+    const fs::path folder = programFolder();
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_TRUE(folder.has_filename()) << "no trailing separator: " << folder;
+    EXPECT_TRUE(fs::equivalent(folder, QUILLOMAT_BIN_DIR)) << folder;
+    EXPECT_TRUE(fs::exists(folder / "platform_tests.exe"));
+}
+
+// Wine takes the active code page from the Unix locale (1252 under C.UTF-8 and the Western
+// locales), Windows from the system locale (65001 with the "Unicode UTF-8" option); either way
+// the program follows GetACP().
+TEST(SystemCodePage, FollowsTheActiveCodePage)
+{
+    const UINT active = GetACP();
+    const CodePage expected = active == 65001 ? CodePage::utf8() : CodePage::windows1252();
+    EXPECT_EQ(systemCodePage().name(), expected.name()) << "active code page " << active;
+    EXPECT_EQ(systemCodePage().upper('\xE9'), active == 65001 ? '\xE9' : '\xC9');
+}
+
+TEST(ReadFile, FileHeldOpenWithoutSharingIsErrorThirtyTwo)
+{
+    TempDir dir;
+    const fs::path path = dir / "held.prj";
+    writeBytes(path, "[Project]\r\n");
+    HeldOpenFile held(path);
+    if (!held.active())
+        QUILLOMAT_SKIP_OR_FAIL(held.reason());
+    try {
+        readFile(path);
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::CannotOpen);
+        EXPECT_EQ(error.code(), std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+        EXPECT_EQ(fileAccessErrorText(error.code()), "I/O error 32");
+    }
+}
+
+TEST(ReplaceFile, ReadOnlyAttributeRefusesAndLeavesNothingBeside)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, "old\r\n");
+    ReadOnlyAttribute readOnly(path);
+    if (!readOnly.active())
+        QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
+    EXPECT_EQ(fileErrorOf([&] { replaceFile(path, "new\r\n"); }),
+              "NotWritable|" + path.string() + ": Permission denied");
+    FileBatch batch;
+    EXPECT_EQ(fileErrorOf([&] { batch.add(path, "new\r\n"); }), "NotWritable|" + path.string() + ": Permission denied");
+    EXPECT_EQ(batch.size(), 0u);
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"});
+}
+
+// Another program holds the target open: the rename over it fails, the new bytes are thrown
+// away with their temporary file, and the target is the old file.
+TEST(ReplaceFile, TargetHeldOpenStaysTheOldFile)
+{
+    TempDir dir;
+    const fs::path path = dir / "Template1.txt";
+    writeBytes(path, "old\r\n");
+    std::string failure;
+    {
+        HeldOpenFile held(path);
+        if (!held.active())
+            QUILLOMAT_SKIP_OR_FAIL(held.reason());
+        failure = fileErrorOf([&] { replaceFile(path, "new\r\n"); });
+        FileBatch batch;
+        batch.add(path, "new\r\n");
+        EXPECT_NE(fileErrorOf([&] { batch.commit(); }), "no error");
+    }
+    EXPECT_TRUE(failure.starts_with("CannotWrite|" + path.string() + ": ") ||
+                failure.starts_with("NotWritable|" + path.string() + ": "))
+        << failure;
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"Template1.txt"});
+}
+
+TEST(ReplaceFile, PathPastMaxPathIsWrittenAndReplaced)
+{
+    TempDir dir;
+    fs::path folder = dir.path();
+    for (int i = 0; i < 5; ++i)
+        folder /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(folder);
+    const fs::path path = folder / "Template1.txt";
+    ASSERT_GT(path.native().size(), static_cast<std::size_t>(MAX_PATH));
+    replaceFile(path, "old\r\n");
+    replaceFile(path, "new\r\n");
+    EXPECT_EQ(readFile(path), "new\r\n");
 }
 #endif
 

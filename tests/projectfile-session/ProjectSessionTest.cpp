@@ -122,7 +122,7 @@ template <typename Command> void expectUnreadable(Command command)
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind(), FileError::Kind::CannotOpen);
         EXPECT_EQ(error.role(), FileError::Role::Project);
-        EXPECT_EQ(error.code(), std::errc::is_a_directory);
+        EXPECT_EQ(error.code(), test::folderAsFileError());
     }
 }
 

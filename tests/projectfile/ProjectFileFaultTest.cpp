@@ -6,6 +6,7 @@
 #include "ProjectFile.h"
 #include "TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -107,7 +108,7 @@ TEST(ProjectFileFaults, MissingFolderGivesTheWarning)
     const fs::path path = dir / "missing" / "p.prj";
     std::optional<FileError> failure;
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(reasonOf(failure), path.string() + ": No such file or directory");
+    EXPECT_EQ(reasonOf(failure), path.string() + ": " + systemErrorText(missingFolderError()));
     EXPECT_EQ(failure->kind(), FileError::Kind::CannotCreate);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
@@ -258,6 +259,52 @@ TEST(ProjectFileFaults, NoRoomForATemporaryFileLeavesTheOldFile)
         run.output.starts_with("not writable | " + path.string() + ": No space left on device | old file intact"))
         << run.output;
     EXPECT_EQ(run.output.find(".quillomat-save-"), std::string::npos) << run.output;
+}
+#else
+
+// The read-only attribute as Explorer or another program sets it: the warning, and the file stays.
+TEST(ProjectFileFaults, ReadOnlyAttributeGivesTheWarning)
+{
+    TempDir dir;
+    const fs::path path = dir / "golf.prj";
+    const std::string old = writeOldProject(path);
+    ReadOnlyAttribute readOnly(path);
+    if (!readOnly.active())
+        QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
+    std::string failure;
+    EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(failure, path.string() + ": Permission denied");
+    EXPECT_TRUE(writeWarningText(path).starts_with("The program is unable to write to the GOLF.PRJ file. \r"));
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"golf.prj"});
+}
+
+// Another program holds the project open without sharing: opening and saving both end at
+// once with "I/O error 32", reading nothing and writing nothing.
+TEST(ProjectFileFaults, FileHeldOpenByAnotherProgramIsErrorThirtyTwo)
+{
+    TempDir dir;
+    const fs::path path = dir / "golf.prj";
+    const std::string old = writeOldProject(path);
+    {
+        HeldOpenFile held(path);
+        if (!held.active())
+            QUILLOMAT_SKIP_OR_FAIL(held.reason());
+        ProjectRecord record = changedRecord();
+        for (const std::function<void()>& command :
+             {std::function<void()>([&] { loadProject(path, record); }),
+              std::function<void()>([&] { saveProject(path, ProjectRecord()); })}) {
+            try {
+                command();
+                ADD_FAILURE() << "no FileError";
+            } catch (const FileError& error) {
+                EXPECT_EQ(std::string(error.what()), "I/O error 32");
+            }
+        }
+        EXPECT_EQ(record, changedRecord());
+    }
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"golf.prj"});
 }
 #endif
 

@@ -105,8 +105,8 @@ TEST(ProjectFile, SavingAnUnchangedProjectDoesNotTouchTheFile)
     const fs::path path = dir / "p.prj";
     const ProjectRecord record = filledRecord();
     ASSERT_EQ(saveProject(path, record), SaveResult::Written);
-    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(path, past);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const auto past = fs::last_write_time(path); // as the file system keeps it, maybe coarser
     const std::string before = readBytes(path);
 
     EXPECT_EQ(saveProject(path, record), SaveResult::Unchanged);
@@ -442,6 +442,9 @@ TEST(ProjectFile, DuplicateProjectSectionIsGoneAfterAChangingSave)
     EXPECT_EQ(splitCrLf(bytes).size(), 66u);
 }
 
+// Permission bits and symbolic links: Windows has the read-only attribute instead, and only
+// privileged users may make links there.
+#if QUILLOMAT_POSIX_FAULTS
 TEST(ProjectFile, SaveKeepsTheFilesPermissions)
 {
     TempDir dir;
@@ -474,6 +477,8 @@ TEST(ProjectFile, SymlinkedProjectIsReplacedThroughItsLink)
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"link.prj", "real"}));
 }
 
+#endif
+
 TEST(ProjectFile, LongNamesAndPathsHaveNoLimit)
 {
     TempDir dir;
@@ -486,7 +491,14 @@ TEST(ProjectFile, LongNamesAndPathsHaveNoLimit)
     const ProjectRecord record = filledRecord();
     ASSERT_EQ(saveProject(path, record), SaveResult::Written);
     EXPECT_EQ(loaded(path), record);
+#if QUILLOMAT_POSIX_FAULTS
     EXPECT_EQ(listFolder(folder).size(), 1u);
+#else
+    // The standard library of MinGW lists no folder past MAX_PATH; the file layer reaches it
+    // through the "\\?\" form. Wine has no MAX_PATH limit at all, so there this test shows
+    // only that the long form is taken as it is.
+    EXPECT_TRUE(fs::exists(path));
+#endif
 }
 
 TEST(ProjectFile, ListCodingIsReversibleExceptForTildes)

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "FileError.h"
 #include "GenerationRun.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
@@ -50,9 +51,9 @@ protected:
     // quillomat-cli generate with the arguments, run from the temporary folder.
     CommandResult generate(const std::vector<std::string>& args, const fs::path& executable = kCli) const
     {
-        std::vector<std::string> argv = {"env", "-C", dir.path().string(), executable.string(), "generate"};
+        std::vector<std::string> argv = {executable.string(), "generate"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return runCommand(argv);
+        return runCommand(argv, {}, dir.path());
     }
 
     std::vector<std::string> standardArgs() const
@@ -60,7 +61,24 @@ protected:
         return {project.string(), "--output", (dir / "out").string(), "--templates", templates.string()};
     }
 
-    std::string expand(const std::string& text) const { return replaced(text, "{TMP}", dir.path().string()); }
+    // {TMP} and the relative path after it, up to a quote or the end ("{TMP}/Templates/Template7.html"),
+    // become that path under the temporary folder, written with the system's separators;
+    // {NOFILE} and {NOFOLDER} the system's reasons for a missing template and a missing template folder.
+    std::string expand(std::string text) const
+    {
+        text = replaced(text, "{NOFILE}", systemErrorText(missingFileError()));
+        text = replaced(text, "{NOFOLDER}", systemErrorText(missingFolderError()));
+        constexpr std::string_view kToken = "{TMP}";
+        for (std::size_t at = text.find(kToken); at != std::string::npos; at = text.find(kToken, at)) {
+            const std::size_t end = std::min(text.find('"', at), text.size());
+            const std::string rest = text.substr(at + kToken.size(), end - at - kToken.size());
+            fs::path path = rest.empty() ? dir.path() : dir.path() / fs::path(rest.substr(1));
+            const std::string value = path.make_preferred().string();
+            text.replace(at, end - at, value);
+            at += value.size();
+        }
+        return text;
+    }
 
     TempDir dir;
     fs::path templates = dir / "Templates";
@@ -274,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingTemplate7",
                     [](const fs::path& tmp) { fs::remove(tmp / "Templates" / "Template7.html"); },
                     withArgs(kDefaultArgs, {"--kind", "html"}),
-                    "Cannot open file \"{TMP}/Templates/Template7.html\". No such file or directory.\n",
+                    "Cannot open file \"{TMP}/Templates/Template7.html\". {NOFILE}.\n",
                     {"Template1.html", "Template2.html", "Template3.html", "Template4.html", "Template5.html",
                      "Template6.html"}},
         FailureCase{"AnswersThatGrowWithoutEnd",
@@ -298,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingTemplateFolder",
                     [](const fs::path& tmp) { fs::remove_all(tmp / "Templates"); },
                     withArgs(kDefaultArgs, {"--kind", "text"}),
-                    "Cannot open file \"{TMP}/Templates/Template1.txt\". No such file or directory.\n",
+                    "Cannot open file \"{TMP}/Templates/Template1.txt\". {NOFOLDER}.\n",
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -362,6 +380,33 @@ TEST_F(CliAsNobodyTest, LetterItMayNotWriteStaysIntact)
               "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(dir / "out" / "Template3.txt"), "older letter 3\r\n");
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
+}
+#endif
+
+#if !QUILLOMAT_POSIX_FAULTS
+// As the zip holds it: quillomat-cli.exe with the Templates folder beside it, run from
+// another folder. The letters' lines end in CR LF.
+TEST_F(CliGenerateTest, TemplatesBesideTheProgramServeWithoutTheTemplatesOption)
+{
+    const fs::path program = dir / "Quillomat";
+    fs::create_directories(program);
+    fs::copy_file(fs::path(QUILLOMAT_BIN_DIR) / "quillomat-cli.exe", program / "quillomat-cli.exe");
+    fs::rename(templates, program / "Templates");
+    writeProject(1);
+
+    const CommandResult result =
+        generate({project.string(), "--output", (dir / "out").string()}, program / "quillomat-cli.exe");
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kProduced);
+    const std::vector<TemplateEntry> expected = templateList(true, true);
+    EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(expected)));
+    for (const TemplateEntry& entry : expected) {
+        const std::string letter = readBytes(dir / "out" / entry.fileName());
+        EXPECT_EQ(letter, letterText(entry)) << entry.fileName();
+        EXPECT_TRUE(letter.ends_with("\r\n")) << entry.fileName();
+        EXPECT_EQ(letter.find("\r\r"), std::string::npos) << entry.fileName();
+    }
 }
 #endif
 
@@ -490,7 +535,7 @@ TEST_F(CliProgressTest, ErrorFollowsTheErasedBar)
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(drawings().size(), 2u);
     const std::string tail = "\r" + std::string(48, ' ') + "\rCannot open file \"" +
-                             (templates / "Template2.txt").string() + "\". No such file or directory.\n";
+                             (templates / "Template2.txt").string() + "\". " + expand("{NOFILE}") + ".\n";
     ASSERT_GE(err.str().size(), tail.size());
     EXPECT_EQ(err.str().substr(err.str().size() - tail.size()), tail);
 }

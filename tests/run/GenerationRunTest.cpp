@@ -12,6 +12,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#if !QUILLOMAT_POSIX_FAULTS
+#include <windows.h>
+#endif
+
 namespace quillomat::test {
 namespace {
 
@@ -277,8 +281,8 @@ TEST_F(GenerationRunTest, ReadsTheHtmlTemplatesBeforeTheTextOnes)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message,
-              "Cannot open file \"" + templatePath("Template1.txt").string() + "\". No such file or directory");
+    EXPECT_EQ(message, "Cannot open file \"" + templatePath("Template1.txt").string() + "\". " +
+                           systemErrorText(missingFileError()));
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(true, false))));
     EXPECT_EQ(observer.events, startedProgressFinished(100, 51));
 }
@@ -318,15 +322,22 @@ TEST_F(GenerationRunTest, ReplacesAnOlderLetter)
     outputTo(dir / "out");
     fs::create_directories(dir / "out");
     writeBytes(dir / "out" / "Template4.txt", "an older, much longer letter\r\n\r\n\r\n");
+#if QUILLOMAT_POSIX_FAULTS
     fs::permissions(dir / "out" / "Template4.txt", fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     run();
 
     EXPECT_EQ(readBytes(dir / "out" / "Template4.txt"), letterText({4, TemplateKind::Text}));
+#if QUILLOMAT_POSIX_FAULTS
     EXPECT_EQ(fs::status(dir / "out" / "Template4.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
 }
 
+// Symbolic links: only privileged users may make them on Windows, and the standard library of
+// MinGW cannot make them at all.
+#if QUILLOMAT_POSIX_FAULTS
 // Links planted in a shared output folder under the letters' names: each link is replaced by
 // the letter, and nothing is written where it points.
 TEST_F(GenerationRunTest, LinksUnderLetterNamesAreReplacedNeverFollowed)
@@ -367,6 +378,8 @@ TEST_F(GenerationRunTest, OutputFolderThatIsALinkIsFollowed)
     EXPECT_TRUE(fs::is_symlink(dir / "linked"));
     EXPECT_EQ(listFolder(dir / "real"), sorted(fileNames(templateList(false, true))));
 }
+
+#endif
 
 // A NUL byte that an answer brings reaches every letter whole, in both kinds; a letter is
 // never cut short at it.
@@ -480,8 +493,8 @@ TEST_F(GenerationRunTest, MissingTemplateStopsTheRunAndKeepsTheLettersBefore)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message,
-              "Cannot open file \"" + templatePath("Template7.html").string() + "\". No such file or directory");
+    EXPECT_EQ(message, "Cannot open file \"" + templatePath("Template7.html").string() + "\". " +
+                           systemErrorText(missingFileError()));
     EXPECT_EQ(withFullStop(message), message + ".");
     std::vector<std::string> expected;
     for (int n = 1; n <= 7; ++n)
@@ -497,7 +510,7 @@ struct UnreadableCase
 {
     const char* name;
     std::function<void(const fs::path&)> spoil; // makes the template at this path unreadable
-    std::string reason;
+    std::error_code reason;
 };
 
 void PrintTo(const UnreadableCase& row, std::ostream* os)
@@ -519,21 +532,68 @@ TEST_P(UnreadableTemplateTest, StopsWithCannotOpenAndTheSystemsReason)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message, "Cannot open file \"" + spoilt.string() + "\". " + GetParam().reason);
+    EXPECT_EQ(message, "Cannot open file \"" + spoilt.string() + "\". " + systemErrorText(GetParam().reason));
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt"}));
     EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UnreadableTemplateTest,
-    ::testing::Values(
-        UnreadableCase{"FolderInItsPlace", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
-        UnreadableCase{"DanglingLink", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); },
-                       "No such file or directory"},
-        UnreadableCase{"LinkLoop", [](const fs::path& p) { fs::create_symlink(p, p); },
-                       "Too many levels of symbolic links"}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<UnreadableCase> unreadableCases()
+{
+    std::vector<UnreadableCase> cases{
+        UnreadableCase{"FolderInItsPlace", [](const fs::path& p) { fs::create_directory(p); }, folderAsFileError()},
+    };
+#if QUILLOMAT_POSIX_FAULTS
+    cases.push_back(UnreadableCase{"DanglingLink",
+                                   [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); },
+                                   missingFileError()});
+    cases.push_back(UnreadableCase{"LinkLoop", [](const fs::path& p) { fs::create_symlink(p, p); },
+                                   std::make_error_code(std::errc::too_many_symbolic_link_levels)});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnreadableTemplateTest, ::testing::ValuesIn(unreadableCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#if !QUILLOMAT_POSIX_FAULTS
+// A template another program holds open without sharing: the run stops there with the
+// system's reason for error 32, and the letters before it stay.
+TEST_F(GenerationRunTest, TemplateHeldOpenByAnotherProgramStopsTheRun)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    const fs::path held = templatePath("Template3.txt");
+    HeldOpenFile holder(held);
+    if (!holder.active())
+        QUILLOMAT_SKIP_OR_FAIL(holder.reason());
+
+    const std::string message = runUntilError();
+
+    EXPECT_EQ(message, "Cannot open file \"" + held.string() + "\". " +
+                           systemErrorText({ERROR_SHARING_VIOLATION, std::system_category()}));
+    EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt"}));
+}
+
+// A letter another program holds open: the batch stops at it, its old file stays, and no
+// temporary file is left.
+TEST_F(GenerationRunTest, LetterHeldOpenByAnotherProgramKeepsItsOldFile)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "Template4.txt", "older letter 4\r\n");
+    {
+        HeldOpenFile holder(dir / "out" / "Template4.txt");
+        if (!holder.active())
+            QUILLOMAT_SKIP_OR_FAIL(holder.reason());
+        EXPECT_TRUE(runUntilError().starts_with("Cannot create file \"" + (dir / "out" / "Template4.txt").string()));
+    }
+    EXPECT_EQ(readBytes(dir / "out" / "Template4.txt"), "older letter 4\r\n");
+    for (const std::string& name : listFolder(dir / "out"))
+        EXPECT_EQ(name.find(".quillomat-save-"), std::string::npos) << name;
+}
+#endif
 
 TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsWithCannotCreate)
 {
@@ -802,6 +862,7 @@ TEST_F(GenerationRunTest, ReadOnlyOutputFolderChangesNothing)
 
 #endif
 
+#if QUILLOMAT_POSIX_FAULTS
 // A link planted under a letter's name is replaced by the letter; what it points to stays.
 TEST_F(GenerationRunTest, LetterReplacesALinkUnderItsName)
 {
@@ -818,6 +879,7 @@ TEST_F(GenerationRunTest, LetterReplacesALinkUnderItsName)
     EXPECT_EQ(readBytes(dir / "victim"), "not a letter\r\n");
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(templateList(false, true))));
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // The output folder that is the template folder, however it is written.
@@ -839,7 +901,11 @@ class SameFolderTest : public GenerationRunTest, public ::testing::WithParamInte
 
 TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
 {
+    std::vector<std::string> names = {"program"};
+#if QUILLOMAT_POSIX_FAULTS
     fs::create_directory_symlink(settings.templateFolder, dir / "link");
+    names.insert(names.begin(), "link");
+#endif
     settings.projectFile = program / "golf.prj";
     record.setText(Field::OutputDirectory,
                    expand(GetParam().text, {{"PROG", program.string()}, {"TMP", dir.path().string()}}));
@@ -854,19 +920,32 @@ TEST_P(SameFolderTest, RefusesAndLeavesTheTemplatesAlone)
     EXPECT_EQ(listFolder(settings.templateFolder), sorted(fileNames(templateList(true, true))));
     for (const TemplateEntry& entry : templateList(true, true))
         EXPECT_EQ(readBytes(templatePath(entry.fileName())), templateText(entry)) << entry.fileName();
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"link", "program"}));
+    EXPECT_EQ(listFolder(dir.path()), names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest,
-                         ::testing::Values(SameFolderCase{"BareName", "Templates"},
-                                           SameFolderCase{"QuotedBareName", "\"Templates\""},
-                                           SameFolderCase{"Absolute", "{PROG}/Templates"},
-                                           SameFolderCase{"TrailingSeparator", "{PROG}/Templates/"},
-                                           SameFolderCase{"DotSegment", "{PROG}/./Templates"},
-                                           SameFolderCase{"DotDotSegment", "{PROG}/Templates/../Templates"},
-                                           SameFolderCase{"DoubledSeparator", "{PROG}//Templates"},
-                                           SameFolderCase{"ThroughASymlink", "{TMP}/link"},
-                                           SameFolderCase{"ThroughASymlinkAndDotDot", "{TMP}/link/../Templates"}),
+std::vector<SameFolderCase> sameFolderCases()
+{
+    std::vector<SameFolderCase> cases{
+        SameFolderCase{"BareName", "Templates"},
+        SameFolderCase{"QuotedBareName", "\"Templates\""},
+        SameFolderCase{"Absolute", "{PROG}/Templates"},
+        SameFolderCase{"TrailingSeparator", "{PROG}/Templates/"},
+        SameFolderCase{"DotSegment", "{PROG}/./Templates"},
+        SameFolderCase{"DotDotSegment", "{PROG}/Templates/../Templates"},
+        SameFolderCase{"DoubledSeparator", "{PROG}//Templates"},
+    };
+#if QUILLOMAT_POSIX_FAULTS
+    cases.insert(cases.end(), {SameFolderCase{"ThroughASymlink", "{TMP}/link"},
+                               SameFolderCase{"ThroughASymlinkAndDotDot", "{TMP}/link/../Templates"}});
+#else
+    cases.insert(cases.end(), {SameFolderCase{"Backslashes", "{PROG}\\Templates\\"},
+                               SameFolderCase{"OtherLetterCase", "{PROG}\\TEMPLATES"},
+                               SameFolderCase{"QuotedWithDotDot", "\"{PROG}\\Templates\\..\\templates\""}});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest, ::testing::ValuesIn(sameFolderCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GenerationRunTest, GivenOutputFolderThatIsTheTemplateFolderIsRefused)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace quillomat::test {
@@ -59,10 +60,20 @@ struct CommandResult
 };
 
 // Runs `argv` (argv[0] looked up in PATH; on Windows a program path or a name found by
-// the system's search) with `stdinText` on its standard input and
-// collects its exit code, standard output and standard error. A program that cannot be
-// started gives exit code 127 and the reason on err.
-CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText = {});
+// the system's search) with `stdinText` on its standard input, in `workingFolder` (or the
+// current folder when empty), and collects its exit code, standard output and standard
+// error. A program that cannot be started gives exit code 127 and the reason on err.
+// Windows programs write their text-mode output with CR LF line ends: out and err hold
+// them as "\n", as on other systems.
+CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText = {},
+                         const std::filesystem::path& workingFolder = {});
+
+// The errors the file layer reports for a missing file; for a folder opened as a file (on
+// Windows the open itself is refused as access denied, elsewhere the open finds a folder);
+// and for a file in a missing folder (a reason of its own on Windows, "path not found").
+std::error_code missingFileError();
+std::error_code folderAsFileError();
+std::error_code missingFolderError();
 
 // True when the environment variable CI is "true": a fault that cannot be set up is then a failure.
 bool mustNotSkip();

@@ -187,7 +187,8 @@ bool clearImmutable(const fs::path& path)
     return changeImmutable(path, false).empty();
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText)
+CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText,
+                         const fs::path& workingFolder)
 {
     CommandResult result;
     if (argv.empty()) {
@@ -209,6 +210,10 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::string_view 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         std::signal(SIGPIPE, SIG_DFL);
+        if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) {
+            writeAll(2, errnoText("cannot change to " + workingFolder.string()) + "\n");
+            ::_exit(127);
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -293,6 +298,21 @@ std::string nobodyCannotRun(const fs::path& executable)
     if (probe.exitCode != 0)
         return "user nobody cannot run " + executable.string() + " (a folder on its path is closed to other users)";
     return {};
+}
+
+std::error_code missingFileError()
+{
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+std::error_code missingFolderError()
+{
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+std::error_code folderAsFileError()
+{
+    return std::make_error_code(std::errc::is_a_directory);
 }
 
 } // namespace quillomat::test

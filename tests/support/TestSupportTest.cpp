@@ -108,8 +108,8 @@ TEST(RunCommand, CollectsExitCodeOutputAndError)
 {
     const CommandResult result = runCommand({"cmd", "/c", "echo out& echo err 1>&2& exit 3"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.out, "out\r\n");
-    EXPECT_EQ(result.err, "err \r\n");
+    EXPECT_EQ(result.out, "out\n") << "CR LF as \\n";
+    EXPECT_EQ(result.err, "err \n");
 }
 
 TEST(ReadOnlyAttribute, StopsWritingAndIsClearedAtTheEnd)

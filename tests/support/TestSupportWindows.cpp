@@ -47,6 +47,18 @@ HANDLE inheritableFile(const fs::path& path, bool write)
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Text-mode output as the tests write it: every CR LF as "\n".
+std::string withoutCarriageReturns(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    }
+    return plain;
+}
+
 void clearReadOnly(const fs::path& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -84,7 +96,8 @@ TempDir::~TempDir()
 
 void TempDir::openToEveryone() const {}
 
-CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText)
+CommandResult runCommand(const std::vector<std::string>& argv, std::string_view stdinText,
+                         const fs::path& workingFolder)
 {
     CommandResult result;
     if (argv.empty()) {
@@ -114,7 +127,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::string_view 
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
+                                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process);
     const std::string startError = started ? std::string() : lastErrorText("cannot run " + argv[0]);
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -132,8 +145,8 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::string_view 
         result.err = startError + "\n";
         return result;
     }
-    result.out = readBytes(streams / "out");
-    result.err = readBytes(streams / "err");
+    result.out = withoutCarriageReturns(readBytes(streams / "out"));
+    result.err = withoutCarriageReturns(readBytes(streams / "err"));
     return result;
 }
 
@@ -166,6 +179,21 @@ HeldOpenFile::~HeldOpenFile()
 {
     if (m_handle)
         CloseHandle(static_cast<HANDLE>(m_handle));
+}
+
+std::error_code missingFileError()
+{
+    return {ERROR_FILE_NOT_FOUND, std::system_category()};
+}
+
+std::error_code missingFolderError()
+{
+    return {ERROR_PATH_NOT_FOUND, std::system_category()};
+}
+
+std::error_code folderAsFileError()
+{
+    return {ERROR_ACCESS_DENIED, std::system_category()};
 }
 
 } // namespace quillomat::test

@@ -490,10 +490,10 @@ TEST_F(RenderLetters, CheckNamesEveryFileThatDiffers)
     test::writeBytes(m_dir / "out" / "Template9.txt", "stray\r\n");
     result = render(true);
     EXPECT_EQ(result.exitCode, 1);
-    const std::string out = (m_dir / "out").string();
-    EXPECT_NE(result.out.find(out + "/Template1.txt differs from its source\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(out + "/Template2.html is missing\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(out + "/Template9.txt has no source"), std::string::npos) << result.out;
+    auto out = [&](const char* name) { return (m_dir / "out" / name).string(); };
+    EXPECT_NE(result.out.find(out("Template1.txt") + " differs from its source\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(out("Template2.html") + " is missing\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(out("Template9.txt") + " has no source"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Template1.html"), std::string::npos) << result.out;
     EXPECT_NE(output("Template1.txt").find("edited by hand"), std::string::npos) << "--check writes nothing";
 
