@@ -32,6 +32,7 @@ run: build
 test: build nogui
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(NOGUI) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory windows-test
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
 package: build
@@ -66,10 +67,16 @@ windows:
 	@cd $(WINDOWS_BUILD)/zip && cmake -E tar cf ../quillomat-cli-windows-x64.zip --format=zip quillomat
 	@echo "$(WINDOWS_BUILD)/quillomat-cli-windows-x64.zip"
 
+# Wine keeps the read-only attribute in the permission bits, which root ignores: as root,
+# Wine and its server run without the capabilities that override them, as Windows would.
+DROP_CAPS = setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search
+AS_USER = $(if $(filter 0,$(shell id -u)),$(DROP_CAPS))
+
 windows-test: windows
-	@$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true
-	cd $(WINDOWS_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
-	@$(WINE_ENV) wineserver -k || true
+	@$(WINE_ENV) wineserver -k 2>/dev/null || true
+	@$(WINE_ENV) $(AS_USER) wineboot -i >/dev/null 2>&1 || true
+	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(JOBS); \
+		status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
 # New inputs go into build-fuzz/corpus; the committed seeds in fuzz/corpus stay as they are.
 fuzz: deps
