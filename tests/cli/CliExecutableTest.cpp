@@ -1,6 +1,7 @@
 // The real quillomat-cli executable, also run as an ordinary user and on a full disk.
 
 #include "CliTestHelpers.h"
+#include "FileError.h"
 #include "ProjectFile.h"
 #include "TestSupport.h"
 
@@ -232,7 +233,8 @@ TEST(CliExecutable, ReadOnlyAttributeGivesTheWarning)
         QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
     const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_EQ(set.err, printedWarning("RO.PRJ") + "quillomat-cli: " + path.string() + ": Permission denied\n");
+    EXPECT_EQ(set.err,
+              printedWarning("RO.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"ro.prj"});
 }
@@ -249,7 +251,9 @@ TEST(CliExecutable, ProjectHeldOpenByAnotherProgramIsErrorThirtyTwo)
          {std::vector<std::string>{kCli, "get", path.string()}, {kCli, "set", path.string(), "Topic=x"}}) {
         const CommandResult result = runCommand(args);
         EXPECT_EQ(result.exitCode, 1) << args[1];
-        EXPECT_EQ(result.err, "quillomat-cli: I/O error 32.\n") << args[1];
+        EXPECT_EQ(result.err, "quillomat-cli: Cannot open file \"" + path.string() + "\". I/O error 32: " +
+                                  systemErrorText({ERROR_SHARING_VIOLATION, std::system_category()}) + ".\n")
+            << args[1];
         EXPECT_EQ(result.out, "");
     }
 }

@@ -2,6 +2,8 @@
 
 #include "Messages.h"
 
+#include "TestSupport.h"
+
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
@@ -81,9 +83,14 @@ struct WarningCase
 
 TEST(Messages, WarningTextNamesTheFileInCapitals)
 {
-    for (const WarningCase& c :
-         {WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"}, WarningCase{"relative.Prj", "RELATIVE.PRJ"},
-          WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"}}) {
+    std::vector<WarningCase> cases{WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"},
+                                   WarningCase{"relative.Prj", "RELATIVE.PRJ"}};
+#if QUILLOMAT_POSIX_FAULTS
+    cases.push_back(WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"});
+#else
+    cases.push_back(WarningCase{"C:\\golf\\Letters.prj", "LETTERS.PRJ"});
+#endif
+    for (const WarningCase& c : cases) {
         EXPECT_EQ(writeWarningText(c.path),
                   "The program is unable to write to the " + c.name +
                       " file. \rPlease check to see whether this file is available. In order for \rthis software to "

@@ -387,7 +387,7 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsKeepsTheOldFileAndTheUnsavedState)
     EXPECT_FALSE(session.saveAs(record, prompts));
 
     EXPECT_EQ(prompts.shown.back().what, "warning");
-    EXPECT_EQ(prompts.shown.back().text, target.string() + ": No such file or directory");
+    EXPECT_EQ(prompts.shown.back().text, target.string() + ": " + systemErrorText(test::missingFolderError()));
     ASSERT_EQ(prompts.failures.size(), 1u);
     EXPECT_EQ(prompts.failures[0].kind(), FileError::Kind::CannotCreate);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");

@@ -262,7 +262,8 @@ TEST(ProjectFileFaults, NoRoomForATemporaryFileLeavesTheOldFile)
 }
 #else
 
-// The read-only attribute as Explorer or another program sets it: the warning, and the file stays.
+// The read-only attribute as Explorer or another program sets it: the save is refused (the
+// warning), and the file stays.
 TEST(ProjectFileFaults, ReadOnlyAttributeGivesTheWarning)
 {
     TempDir dir;
@@ -271,10 +272,10 @@ TEST(ProjectFileFaults, ReadOnlyAttributeGivesTheWarning)
     ReadOnlyAttribute readOnly(path);
     if (!readOnly.active())
         QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
-    std::string failure;
+    std::optional<FileError> failure;
     EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
-    EXPECT_EQ(failure, path.string() + ": Permission denied");
-    EXPECT_TRUE(writeWarningText(path).starts_with("The program is unable to write to the GOLF.PRJ file. \r"));
+    EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
+    EXPECT_EQ(failure->kind(), FileError::Kind::NotWritable);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"golf.prj"});
 }
@@ -298,7 +299,8 @@ TEST(ProjectFileFaults, FileHeldOpenByAnotherProgramIsErrorThirtyTwo)
                 command();
                 ADD_FAILURE() << "no FileError";
             } catch (const FileError& error) {
-                EXPECT_EQ(std::string(error.what()), "I/O error 32");
+                EXPECT_EQ(error.kind(), FileError::Kind::CannotOpen);
+                EXPECT_EQ(fileAccessErrorText(error.code()), "I/O error 32");
             }
         }
         EXPECT_EQ(record, changedRecord());
