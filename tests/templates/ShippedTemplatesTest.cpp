@@ -259,6 +259,9 @@ TEST(DocumentedLetters, AreWhatTheProgramGivesForTheirProject)
 // template's link gives.
 TEST_F(SampleLetters, HtmlLettersPassTidyWithoutWarnings)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the letters are the same bytes on every system; the Linux build checks them with tidy";
+#endif
     if (test::runCommand({"tidy", "-v"}).exitCode != 0) {
         if (test::mustNotSkip())
             GTEST_FAIL() << "tidy is not installed (scripts/install-deps installs it)";
