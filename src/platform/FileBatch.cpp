@@ -1,0 +1,99 @@
+#include "FileSystem.h"
+#include "SystemFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace quillomat {
+
+namespace fs = std::filesystem;
+using namespace os;
+
+FileBatch::~FileBatch()
+{
+    discardFrom(0);
+}
+
+void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* sink)
+{
+    // The name itself is looked at, not what a link there points to: a link is replaced.
+    Stat existing{};
+    const bool exists = lstatFile(target, &existing) == 0;
+    const bool keep = exists && !isLink(existing);
+    errno = 0;
+    if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
+        failNotWritable(target, errno);
+
+    const WrittenTemporary written = writeTemporary(target, target, bytes, sink, keep ? &existing : nullptr);
+    startWriteOut(written.fd);
+    m_files.push_back({target, written.path, written.fd});
+}
+
+// Why the order is safe: every file's data reaches the disk (flushFiles) before any rename
+// is made, so a rename that survives a crash always names a complete file, and a rename
+// that does not leaves the old one; either way each target is the old file or the whole
+// new one. A file that fails before its rename is removed and its target never touched;
+// the files before it were already durable, so they are moved into place. The folder
+// flush at the end only makes the renames themselves durable: a failure there threatens
+// no file.
+void FileBatch::commit()
+{
+    std::vector<int> fds;
+    fds.reserve(m_files.size());
+    for (const Pending& file : m_files)
+        fds.push_back(file.fd);
+    std::size_t ready = m_files.size();
+    std::error_code failure;
+    const std::ptrdiff_t unflushed = flushFiles(fds);
+    if (unflushed >= 0) {
+        ready = static_cast<std::size_t>(unflushed);
+        failure = lastError();
+    }
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const bool closed = closeFile(m_files[i].fd) == 0;
+        m_files[i].fd = -1;
+        if (!closed && i < ready) {
+            ready = i;
+            failure = lastError();
+        }
+    }
+
+    std::vector<fs::path> folders;
+    std::size_t placed = 0;
+    try {
+        for (; placed < ready; ++placed) {
+            moveIntoPlace(m_files[placed].temporary, m_files[placed].target, m_files[placed].target);
+            const fs::path folder = m_files[placed].target.parent_path();
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+        }
+    } catch (const FileError&) {
+        // moveIntoPlace removed that temporary file; the later ones go too.
+        discardFrom(placed + 1);
+        for (const fs::path& folder : folders)
+            syncFolder(folder);
+        throw;
+    }
+    for (const fs::path& folder : folders)
+        syncFolder(folder);
+    if (ready < m_files.size()) {
+        const fs::path target = m_files[ready].target;
+        discardFrom(ready);
+        fail(FileError::Kind::CannotWrite, target, failure);
+    }
+    m_files.clear();
+}
+
+void FileBatch::discardFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_files.size(); ++i) {
+        if (m_files[i].fd >= 0)
+            closeFile(m_files[i].fd);
+        std::error_code ignored;
+        fs::remove(m_files[i].temporary, ignored);
+    }
+    m_files.clear();
+}
+
+} // namespace quillomat

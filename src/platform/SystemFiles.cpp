@@ -1,0 +1,429 @@
+#include "SystemFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace quillomat::os {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary file is named ".<target name>.quillomat-save-XXXXXX", six letters or digits
+// at the end, so that nothing else is taken for one: a hidden name that says what made it
+// and for which file.
+constexpr std::string_view kTemporaryMarker = ".quillomat-save-";
+constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// Everything of a temporary file's name before the six letters.
+fs::path::string_type temporaryPrefix(const fs::path& target)
+{
+    // Cut so that the prefix and suffix never push a long file name over the system's name limit.
+    fs::path::string_type base = target.filename().native();
+    if (base.size() > 200)
+        base.resize(200);
+    fs::path prefix(".");
+    prefix += base;
+    prefix += std::string(kTemporaryMarker);
+    return prefix.native();
+}
+
+bool isTemporaryOf(const fs::path::string_type& name, const fs::path::string_type& prefix)
+{
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const auto c = static_cast<unsigned long>(name[i]);
+        if (c > 0x7F || kTemporaryLetters.find(static_cast<char>(c)) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+#ifdef _WIN32
+// The C runtime turns the system's error into an errno that says less (a file held open
+// by another program and a refused access both become EACCES) but keeps the system's own
+// code in _doserrno: that one is reported, "I/O error 32" for the file held open. Each
+// call below clears _doserrno first, so an errno set without a system error is reported
+// as it is.
+std::error_code lastError()
+{
+    if (_doserrno != 0)
+        return {static_cast<int>(_doserrno), std::system_category()};
+    return {errno, std::generic_category()};
+}
+void clearLastError()
+{
+    _doserrno = 0;
+    errno = 0;
+}
+#else
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+void clearLastError()
+{
+    errno = 0;
+}
+#endif
+
+[[noreturn]] void fail(FileError::Kind kind, const fs::path& path, std::error_code code)
+{
+    throw FileError(kind, path, code);
+}
+
+[[noreturn]] void failNotWritable(const fs::path& path, int error)
+{
+    fail(FileError::Kind::NotWritable, path,
+         std::make_error_code(error == EROFS ? std::errc::read_only_file_system : std::errc::permission_denied));
+}
+
+#ifdef _WIN32
+// Windows refuses a path of MAX_PATH characters or more unless it is written in the "\\?\"
+// form, which the system takes as it is: absolute, without "." or "..", with backslashes.
+std::wstring systemPath(const fs::path& p)
+{
+    constexpr std::size_t kShortest = 248; // a folder's limit, a little under MAX_PATH
+    if (p.native().size() < kShortest)
+        return p.native();
+    std::error_code ec;
+    const fs::path full = fs::absolute(p, ec);
+    if (ec)
+        return p.native();
+    std::wstring text = fs::path(full).make_preferred().lexically_normal().native();
+    if (text.starts_with(L"\\\\?\\"))
+        return text;
+    if (text.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + text.substr(2);
+    return L"\\\\?\\" + text;
+}
+int statFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(systemPath(p).c_str(), st);
+}
+int statOpen(int fd, Stat* st)
+{
+    clearLastError();
+    return _fstat64(fd, st);
+}
+int openRead(const fs::path& p)
+{
+    clearLastError();
+    return _wopen(systemPath(p).c_str(), _O_RDONLY | _O_BINARY);
+}
+int openNew(const fs::path& p, int mode)
+{
+    clearLastError();
+    return _wopen(systemPath(p).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    clearLastError();
+    return _read(fd, data, static_cast<unsigned>(size));
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    clearLastError();
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+int syncFile(int fd)
+{
+    clearLastError();
+    return _commit(fd);
+}
+int closeFile(int fd)
+{
+    clearLastError();
+    return _close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return (st.st_mode & _S_IFREG) != 0;
+}
+bool isFolder(const Stat& st)
+{
+    return (st.st_mode & _S_IFDIR) != 0;
+}
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & _S_IWRITE) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    clearLastError();
+    return _waccess(systemPath(p).c_str(), 2) == 0;
+}
+bool mayCreateIn(const fs::path& p)
+{
+    clearLastError();
+    return _waccess(systemPath(p).c_str(), 2) == 0;
+}
+int lstatFile(const fs::path& p, Stat* st)
+{
+    return _wstat64(systemPath(p).c_str(), st);
+}
+bool isLink(const Stat&)
+{
+    return false;
+}
+void copyMode(int, const Stat&) {}
+void syncFolder(const fs::path&) {}
+void startWriteOut(int) {}
+// Windows has no flush of a whole volume that a normal user may call: each file's buffers
+// are flushed in turn. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fds[i])))) {
+            _doserrno = GetLastError();
+            return static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
+int renameOver(const fs::path& from, const fs::path& to)
+{
+    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    _doserrno = GetLastError();
+    return -1;
+}
+#else
+int statFile(const fs::path& p, Stat* st)
+{
+    return ::stat(p.c_str(), st);
+}
+int statOpen(int fd, Stat* st)
+{
+    return ::fstat(fd, st);
+}
+// O_NONBLOCK: opening a FIFO in the file's place must fail below, not wait for a writer.
+int openRead(const fs::path& p)
+{
+    return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+int openNew(const fs::path& p, int mode)
+{
+    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+long long readSome(int fd, char* data, std::size_t size)
+{
+    return ::read(fd, data, size);
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+int syncFile(int fd)
+{
+    return ::fsync(fd);
+}
+int closeFile(int fd)
+{
+    return ::close(fd);
+}
+bool isRegular(const Stat& st)
+{
+    return S_ISREG(st.st_mode);
+}
+bool isFolder(const Stat& st)
+{
+    return S_ISDIR(st.st_mode);
+}
+// Root may write anything; a file without its owner's write bit still counts as
+// read-only, as the read-only attribute does on Windows.
+bool ownerMayWrite(const Stat& st)
+{
+    return (st.st_mode & S_IWUSR) != 0;
+}
+bool mayWrite(const fs::path& p)
+{
+    return ::access(p.c_str(), W_OK) == 0;
+}
+bool mayCreateIn(const fs::path& p)
+{
+    return ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+// The owner first (only root may give a file away; others keep their own), then the
+// mode, since a change of owner clears the set-user-ID bits.
+void copyMode(int fd, const Stat& st)
+{
+    (void)!::fchown(fd, st.st_uid, st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
+}
+// Makes the rename itself durable; a failure here no longer threatens either file.
+void syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+int renameOver(const fs::path& from, const fs::path& to)
+{
+    return ::rename(from.c_str(), to.c_str());
+}
+int lstatFile(const fs::path& p, Stat* st)
+{
+    return ::lstat(p.c_str(), st);
+}
+bool isLink(const Stat& st)
+{
+    return S_ISLNK(st.st_mode);
+}
+#ifdef __linux__
+// Starts writing the file's pages to the disk without waiting for them.
+void startWriteOut(int fd)
+{
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+// One syncfs() per file system waits once for all the files' data and metadata and the
+// disk's cache. A failed write-back stays recorded against its file, so asking each open
+// file afterwards names the one that failed without another wait: nothing of theirs is
+// left to write. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    std::vector<dev_t> flushed;
+    int failure = 0;
+    for (const int fd : fds) {
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end())
+            continue;
+        flushed.push_back(st.st_dev);
+        if (::syncfs(fd) != 0 && failure == 0)
+            failure = errno;
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (::sync_file_range(fds[i], 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    if (failure == 0)
+        return -1;
+    errno = failure;
+    return 0;
+}
+#else
+void startWriteOut(int) {}
+// Without a flush of a whole file system, each file is flushed in turn.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+{
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (::fsync(fds[i]) != 0)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+#endif
+#endif
+
+fs::path resolveTarget(const fs::path& target)
+{
+    std::error_code ec;
+    fs::path resolved = target;
+    for (int hops = 0; hops < 40 && fs::is_symlink(resolved, ec); ++hops) {
+        const fs::path next = fs::read_symlink(resolved, ec);
+        if (ec)
+            break;
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    return resolved;
+}
+
+fs::path temporaryName(const fs::path& target)
+{
+    static std::mt19937 random{std::random_device{}()};
+    fs::path::string_type name = temporaryPrefix(target);
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+        name += static_cast<fs::path::value_type>(kTemporaryLetters[random() % kTemporaryLetters.size()]);
+    return target.parent_path() / fs::path(name);
+}
+
+void removeStaleTemporaries(const fs::path& target)
+{
+    const fs::path::string_type prefix = temporaryPrefix(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryOf(it->path().filename().native(), prefix))
+            continue;
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
+    }
+}
+
+WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported, std::string_view bytes,
+                                ByteSink* sink, const Stat* existing)
+{
+    ByteSink plain;
+    if (!sink)
+        sink = &plain;
+
+    fs::path temporary;
+    int raw = -1;
+    for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temporary = temporaryName(target);
+        raw = openNew(temporary, existing ? (existing->st_mode & 0777) : 0666);
+        if (raw < 0 && errno != EEXIST)
+            break;
+    }
+    if (raw < 0)
+        fail(FileError::Kind::CannotCreate, reported, lastError());
+
+    Descriptor fd(raw);
+    auto abandon = [&](std::error_code code) {
+        closeFile(fd.release());
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        fail(FileError::Kind::CannotWrite, reported, code);
+    };
+
+    if (existing)
+        copyMode(fd.get(), *existing);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        clearLastError();
+        const long long wrote = sink->write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            abandon(wrote < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device));
+        done += static_cast<std::size_t>(wrote);
+    }
+    return {temporary, fd.release()};
+}
+
+void moveIntoPlace(const fs::path& temporary, const fs::path& target, const fs::path& reported)
+{
+    if (renameOver(temporary, target) == 0)
+        return;
+    const std::error_code code = lastError();
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    // Busy: on Windows another program holds the target open (error 32).
+    const bool refused = code == std::errc::operation_not_permitted || code == std::errc::permission_denied ||
+                         code == std::errc::read_only_file_system || code == std::errc::device_or_resource_busy;
+    fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, reported, code);
+}
+
+} // namespace quillomat::os
