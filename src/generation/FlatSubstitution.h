@@ -33,6 +33,17 @@ struct FlatStep
     std::vector<std::string_view> answers;
 };
 
+// How many decimal digits `value` has.
+inline std::size_t decimalDigits(std::size_t value)
+{
+    std::size_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
 // Whether a byte of the text starts a multi-byte character; never under a single-byte page.
 bool holdsLeadByte(std::string_view text, const CodePage& codePage);
 

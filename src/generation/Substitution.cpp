@@ -275,23 +275,13 @@ Replaced replaceInto(std::string_view text, const Pattern& pattern, std::string_
     return Replaced::Some;
 }
 
-std::size_t decimalDigits(std::size_t value)
-{
-    std::size_t digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 // The smallest N with after < N <= limit such that opening N closing occurs in `text`
 // (starting on a character, compared as the replacement compares), or 0 if none does.
 std::size_t smallestNumberAfter(std::string_view text, const Pattern& opening, const Pattern& closing,
                                 std::size_t after, std::size_t limit, bool mayHoldLeadBytes)
 {
     const CodePage& page = opening.codePage();
-    const std::size_t maxDigits = decimalDigits(limit);
+    const std::size_t maxDigits = detail::decimalDigits(limit);
     std::size_t best = 0;
     Scanner scanner(opening, text, mayHoldLeadBytes);
     for (std::size_t at = scanner.find(0); at != npos; at = scanner.find(at + 1)) {

@@ -55,16 +55,6 @@ constexpr std::size_t kMaxPieces = std::size_t{1} << 18;
 // The longest placeholder, number included, that the matcher looks at in one go.
 constexpr std::size_t kMaxWindow = 256;
 
-std::size_t decimalDigits(std::size_t value)
-{
-    std::size_t digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -157,7 +147,7 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             answers.push_back({record.text(step.answer), {}, {}, 0});
         }
         info.count = static_cast<Index>(answers.size()) - info.first;
-        info.maxDigits = decimalDigits(info.count);
+        info.maxDigits = detail::decimalDigits(info.count);
         steps.push_back(std::move(info));
         flatSteps.push_back(std::move(flat));
     }
