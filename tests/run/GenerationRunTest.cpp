@@ -103,6 +103,26 @@ protected:
 
     fs::path templatePath(const std::string& name) const { return settings.templateFolder / name; }
 
+    // Every HTML template a large letter of kLargeLetter bytes, only HTML chosen, and the
+    // letters going to "out" on `disk`; returns that folder.
+    static constexpr std::uintmax_t kLargeLetter = 196608; // whole pages on any page size up to 64 KiB
+    static std::string largeLetter()
+    {
+        std::string big;
+        while (big.size() < kLargeLetter)
+            big += std::string(62, 'x') + "\r\n";
+        return big;
+    }
+    fs::path largeHtmlLettersOn(const fs::path& disk)
+    {
+        for (int n = 1; n <= 50; ++n)
+            writeBytes(templatePath("Template" + std::to_string(n) + ".html"), largeLetter());
+        chooseOnly(Field::CheckBox2);
+        const fs::path out = disk / "out";
+        outputTo(out);
+        return out;
+    }
+
     std::vector<std::string> startedProgressFinished(int total, int last) const
     {
         std::vector<std::string> events = {"started " + std::to_string(total)};
@@ -648,23 +668,15 @@ TEST_F(GenerationRunTest, ImmutableOlderLetterStaysIntact)
 // A disk with room for exactly two of the large letters: the third fails part-way.
 TEST_F(GenerationRunTest, FullDiskStopsWithStreamWriteErrorAndKeepsTheOlderLetter)
 {
-    // 196608 bytes = 3 x 64 KiB: the letters fill whole pages on any page size up to 64 KiB.
-    constexpr std::uintmax_t kLetterSize = 196608;
-    std::string big;
-    while (big.size() < kLetterSize)
-        big += std::string(62, 'x') + "\r\n";
-    for (int n = 1; n <= 50; ++n)
-        writeBytes(templatePath("Template" + std::to_string(n) + ".html"), big);
-    chooseOnly(Field::CheckBox2);
+    const std::string big = largeLetter();
     const fs::path disk = dir / "disk";
-    const fs::path out = disk / "out";
-    outputTo(out);
+    const fs::path out = largeHtmlLettersOn(disk);
 
     const IsolatedRun isolated = runWithTmpfs(disk, "size=2m", [&]() -> std::string {
         fs::create_directories(out);
         writeBytes(out / "Template3.html", "older letter 3\r\n");
         // Leave room for two letters and half of a third.
-        const std::uintmax_t keep = 2 * kLetterSize + kLetterSize / 2;
+        const std::uintmax_t keep = 2 * kLargeLetter + kLargeLetter / 2;
         const std::uintmax_t available = fs::space(disk).available;
         if (available < keep)
             return "the disk is too small: " + std::to_string(available);
@@ -776,24 +788,17 @@ class FullDiskPointTest : public GenerationRunTest, public ::testing::WithParamI
 
 TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
 {
-    const int failing = GetParam();                // the letter that does not fit, 1 to 50
-    constexpr std::uintmax_t kLetterSize = 196608; // whole pages on any page size up to 64 KiB
-    std::string big;
-    while (big.size() < kLetterSize)
-        big += std::string(62, 'x') + "\r\n";
-    for (int n = 1; n <= 50; ++n)
-        writeBytes(templatePath("Template" + std::to_string(n) + ".html"), big);
-    chooseOnly(Field::CheckBox2);
+    const int failing = GetParam(); // the letter that does not fit, 1 to 50
+    const std::string big = largeLetter();
     const fs::path disk = dir / "disk";
-    const fs::path out = disk / "out";
-    outputTo(out);
+    const fs::path out = largeHtmlLettersOn(disk);
 
     const IsolatedRun isolated = runWithTmpfs(disk, "size=16m", [&]() -> std::string {
         fs::create_directories(out);
         for (int n = 1; n <= 50; ++n)
             writeBytes(out / ("Template" + std::to_string(n) + ".html"), "older letter\r\n");
         // Room for the letters before the failing one and half of it.
-        const std::uintmax_t keep = static_cast<std::uintmax_t>(failing - 1) * kLetterSize + kLetterSize / 2;
+        const std::uintmax_t keep = static_cast<std::uintmax_t>(failing - 1) * kLargeLetter + kLargeLetter / 2;
         const std::uintmax_t available = fs::space(disk).available;
         if (available < keep)
             return "the disk is too small: " + std::to_string(available);
