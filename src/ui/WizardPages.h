@@ -81,9 +81,12 @@ public:
     QLineEdit* outputFolderEdit() const { return m_outputFolder; }
     // The browse button at the right end of the output folder field.
     QAction* browseAction() const { return m_browse; }
+    // The line under the field: "Letters go to: " and the full path.
+    QLabel* letterFolderLabel() const { return m_letterFolder; }
 
 private:
     QLineEdit* m_outputFolder;
+    QLabel* m_letterFolder;
     QAction* m_browse;
 };
 
