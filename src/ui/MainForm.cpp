@@ -45,6 +45,7 @@ constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 690;
 constexpr int kButtonRowTop = 649; // the banner and the pages above, the button row below
 constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
+constexpr QSize kPageControlSize(713, 362);
 
 QString qstr(std::string_view text)
 {
@@ -106,10 +107,8 @@ void fitTabs(QTabBar* tabs, PageTabStyle* style, int width)
 } // namespace
 
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
-    // Fixed size with a system menu and a close box only: no minimise or maximise box.
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs), m_commands(new ProjectCommands(m_record, dialogs, this)), m_runSettings(defaultRunSettings())
+    : QMainWindow(parent), m_dialogs(dialogs), m_commands(new ProjectCommands(m_record, dialogs, this)),
+      m_runSettings(defaultRunSettings())
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(wizardFont());
@@ -128,7 +127,11 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     m_scroller->setFocusPolicy(Qt::NoFocus);
     m_client = new QWidget;
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kButtonRowTop);
+    // At least the laid-out size; a larger window gives the pages, and their lists, the rest.
+    m_client->setMinimumSize(kClientWidth, kButtonRowTop);
+    m_client->resize(kClientWidth, kButtonRowTop);
+    m_client->installEventFilter(this);
+    m_scroller->setWidgetResizable(true);
     m_scroller->setWidget(m_client);
     column->addWidget(m_scroller, 1);
 
@@ -256,7 +259,7 @@ void TMainForm::buildPages()
 {
     m_pageControl = new QTabWidget(m_client);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
-    m_pageControl->setGeometry(8, 287, 713, 362);
+    m_pageControl->setGeometry(QRect(QPoint(8, 287), kPageControlSize));
 
     QTabBar* tabs = m_pageControl->tabBar();
     auto* tabStyle = new PageTabStyle(QStyleFactory::create(QApplication::style()->name()));
@@ -354,7 +357,9 @@ void TMainForm::fitToScreen()
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller);
         size.setWidth(std::min(natural.width() + bar, room.width()));
     }
-    setFixedSize(size);
+    // The window can be enlarged, never made smaller than it opens.
+    setMinimumSize(size);
+    resize(size);
 
     // Centred, then pulled inside the work area, the title bar first.
     QRect outer(QPoint(0, 0), size.grownBy(frame));
@@ -362,6 +367,17 @@ void TMainForm::fitToScreen()
     outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
     outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
     move(outer.topLeft());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        const QSize extra = (m_client->size() - QSize(kClientWidth, kButtonRowTop)).expandedTo(QSize(0, 0));
+        m_pageControl->resize(kPageControlSize + extra);
+        for (WizardPage* page : m_pages)
+            page->growBy(extra);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::pageChanged(int index)

@@ -70,6 +70,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The client area's size: the page control and the pages' lists follow it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A project file dropped on the window is opened as Open Project would.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -307,6 +307,21 @@ QRadioButton* WizardPage::makeChoice(Field field)
     return button;
 }
 
+void WizardPage::addGrowingList(QPlainTextEdit* edit, double widthShare, bool newRow)
+{
+    m_growingLists.push_back({edit, edit->size(), widthShare});
+    if (newRow)
+        ++m_listRows;
+}
+
+void WizardPage::growBy(QSize extra)
+{
+    for (const GrowingList& list : m_growingLists) {
+        const int width = list.base.width() + static_cast<int>(extra.width() * list.widthShare);
+        list.edit->setFixedSize(width, list.base.height() + extra.height() / std::max(1, m_listRows));
+    }
+}
+
 void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
 {
     QLabel* question = makeQuestion(qstr(fieldInfo(field).question));
@@ -390,7 +405,9 @@ QuestionPage::QuestionPage(int index, ProjectRecord& record, QWidget* parent) : 
             // Laid out with Question1.
         } else if (info.kind == FieldKind::List) {
             const int height = index == kBenefitsPage ? kBenefitsListHeight : kListHeight;
-            addQuestionAndField(info.field, makeListEdit(info.field, kFieldWidth, height));
+            QPlainTextEdit* list = makeListEdit(info.field, kFieldWidth, height);
+            addGrowingList(list, 1.0, true);
+            addQuestionAndField(info.field, list);
         } else {
             addQuestionAndField(info.field, makeLineEdit(info.field, kFieldWidth));
         }
@@ -430,6 +447,9 @@ void QuestionPage::addBonusLists()
     rightColumn->addWidget(rightQuestion, 0, Qt::AlignBottom);
     rightColumn->addSpacing(kQuestionGap);
     QPlainTextEdit* rightEdit = makeListEdit(right.field, kDescriptionsWidth, kListHeight);
+    constexpr double kLeftShare = double(kBonusesWidth) / (kBonusesWidth + kDescriptionsWidth);
+    addGrowingList(leftEdit, kLeftShare, true);
+    addGrowingList(rightEdit, 1.0 - kLeftShare, false);
     rightQuestion->setBuddy(rightEdit);
     rightColumn->addWidget(rightEdit);
 

@@ -113,20 +113,15 @@ private slots:
         QCOMPARE(font.pointSizeF(), 8.0);
     }
 
-    void fixedSizeAndGeometry()
+    void sizeAndGeometry()
     {
         Wizard& w = *m_wizard;
         QCOMPARE(w.form->centralWidget()->size(), QSize(728, 690));
         QCOMPARE(w.form->centralWidget()->y(), w.form->menuBar()->height());
-        QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
         QCOMPARE(w.form->size(), QSize(728, 690 + w.form->menuBar()->height()));
-
-        const Qt::WindowFlags flags = w.form->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // It opens at its smallest size and can be enlarged.
+        QCOMPARE(w.form->minimumSize(), w.form->size());
+        QVERIFY(w.form->maximumWidth() > w.form->width() && w.form->maximumHeight() > w.form->height());
 
         QCOMPARE(w.find<QLabel>(QStringLiteral("Banner"))->geometry(), QRect(0, 0, 728, 279));
         QCOMPARE(w.pages()->geometry(), QRect(8, 287, 713, 362));
@@ -148,6 +143,41 @@ private slots:
             QCOMPARE(button->text(), expected.text);
             QCOMPARE(QRect(button->mapTo(w.form->centralWidget(), QPoint(0, 0)), button->size()), expected.geometry);
         }
+    }
+
+    // An enlarged window gives the pages its extra room: the lists share the extra height and
+    // take the extra width; back at its first size, everything is as laid out.
+    void listsGrowWithTheWindow()
+    {
+        Wizard& w = *m_wizard;
+        const QSize first = w.form->size();
+        const QSize facts = w.list("Facts")->size();
+        const QSize bonuses = w.list("Bonuses")->size();
+        const QSize descriptions = w.list("BonusesDescriptions")->size();
+        const QSize topic = w.line("Topic")->size();
+
+        w.form->resize(first + QSize(200, 160));
+        QTRY_COMPARE(w.pages()->size(), QSize(713 + 200, 362 + 160));
+        QVERIFY2(w.list("Facts")->height() > facts.height() + 40,
+                 qPrintable(QString::number(w.list("Facts")->height())));
+        QCOMPARE(w.list("Facts")->width(), facts.width() + 200);
+        QVERIFY(w.list("Bonuses")->height() > bonuses.height() + 40);
+        QCOMPARE(w.list("Bonuses")->width() + w.list("BonusesDescriptions")->width(),
+                 bonuses.width() + descriptions.width() + 200 - 1);
+        QCOMPARE(w.line("Topic")->size(), topic);
+        // Every page's fields still fit on it.
+        for (int index = 0; index < w.pages()->count(); ++index) {
+            QWidget* page = w.pages()->widget(index);
+            w.pages()->setCurrentIndex(index);
+            for (const QPlainTextEdit* list : page->findChildren<QPlainTextEdit*>())
+                QTRY_VERIFY2(page->rect().contains(QRect(list->mapTo(page, QPoint(0, 0)), list->size())),
+                             qPrintable(list->objectName()));
+        }
+
+        w.form->resize(first);
+        QTRY_COMPARE(w.pages()->size(), QSize(713, 362));
+        QCOMPARE(w.list("Facts")->size(), facts);
+        QCOMPARE(w.list("Bonuses")->size(), bonuses);
     }
 
     // Each menu's items have distinct access keys, and on every page the menus, the buttons
