@@ -24,6 +24,28 @@ std::string answerProblemText(AnswerProblem problem)
     return "cannot be stored in a project file";
 }
 
+namespace {
+
+// The question without the colon or blanks that end some questions.
+std::string_view bareQuestion(std::string_view question)
+{
+    while (!question.empty() && (question.back() == ':' || question.back() == ' '))
+        question.remove_suffix(1);
+    return question;
+}
+
+} // namespace
+
+std::string questionPlace(Field field)
+{
+    const FieldInfo& info = fieldInfo(field);
+    std::string question = "\u201C" + std::string(bareQuestion(info.question)) + "\u201D";
+    if (field == Field::Question1 || field == Field::Question2 || field == Field::Question3)
+        question += " of \u201C" + std::string(kSharedQuestion) + "\u201D";
+    return question + " on the page \u201C" + std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) +
+           "\u201D";
+}
+
 std::string refusedAnswerText(Field field, AnswerProblem problem)
 {
     const FieldInfo& info = fieldInfo(field);

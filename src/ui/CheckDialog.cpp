@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "FileError.h"
 #include "FileSystem.h"
+#include "Messages.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -44,13 +45,10 @@ template <typename Number> QString andList(const std::vector<Number>& numbers)
     return parts.join(QStringLiteral(", ")) + QObject::tr(" and ") + last;
 }
 
-// "Product", "What I was doing": the field's name as a reader says it.
+// The question as the user saw it, and its page: never the field's internal name.
 QString fieldName(Field field)
 {
-    QString name = qstr(fieldInfo(field).name).replace(QLatin1Char('_'), QLatin1Char(' '));
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
+    return qstr(questionPlace(field));
 }
 
 QString usedBy(const std::vector<LetterUse>& letters)
@@ -151,9 +149,7 @@ std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
         switch (finding.kind) {
         case FindingKind::Unanswered:
             questions.push_back(
-                {QObject::tr("%1 (%2): “%3”")
-                     .arg(fieldName(*finding.field), usedBy(finding.letters), qstr(fieldInfo(*finding.field).question)),
-                 false, finding.field});
+                {QObject::tr("%1, %2").arg(fieldName(*finding.field), usedBy(finding.letters)), false, finding.field});
             break;
         case FindingKind::TooFewItems:
         case FindingKind::UnshownItems:
@@ -186,9 +182,13 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     setWindowTitle(tr("Before Producing the Letters"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(tr("Some letters would not come out whole. To answer a question, double-click it or "
-                                "select it and press Go to Question. You can also produce the letters as they are."),
-                             this);
+    const bool runStops = std::any_of(findings.begin(), findings.end(), stopsTheRun);
+    auto* intro = new QLabel(
+        runStops ? tr("The letters cannot be produced until the first problems below are solved. To go to the "
+                      "question a line concerns, double-click it or select it and press Go to Question.")
+                 : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
+                      "and press Go to Question. You can also produce the letters as they are."),
+        this);
     intro->setObjectName(QStringLiteral("CheckIntro"));
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -225,8 +225,15 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     m_goTo = buttons->addButton(tr("&Go to Question"), QDialogButtonBox::ActionRole);
     m_goTo->setObjectName(QStringLiteral("checkGoTo"));
     m_goTo->setEnabled(false);
-    QPushButton* produce = buttons->addButton(tr("&Produce Anyway"), QDialogButtonBox::AcceptRole);
-    produce->setObjectName(QStringLiteral("checkProduceAnyway"));
+    // Offered only for a run that would go through: one that would stop is not offered.
+    if (!runStops) {
+        QPushButton* produce = buttons->addButton(tr("&Produce Anyway"), QDialogButtonBox::AcceptRole);
+        produce->setObjectName(QStringLiteral("checkProduceAnyway"));
+        connect(produce, &QPushButton::clicked, this, [this] {
+            m_answer = {CheckAnswer::Action::ProduceAnyway, std::nullopt};
+            accept();
+        });
+    }
     QPushButton* back = buttons->addButton(tr("Go &Back"), QDialogButtonBox::RejectRole);
     back->setObjectName(QStringLiteral("checkGoBack"));
     back->setDefault(true);
@@ -236,10 +243,6 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CheckDialog::goToSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &CheckDialog::selectionChanged);
     selectionChanged();
-    connect(produce, &QPushButton::clicked, this, [this] {
-        m_answer = {CheckAnswer::Action::ProduceAnyway, std::nullopt};
-        accept();
-    });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -69,11 +69,17 @@ private slots:
 
         QCOMPARE(w.dialogs.checks.size(), 1);
         QCOMPARE(w.dialogs.checks[0], (QStringList{QStringLiteral("1 question is unanswered:"),
-                                                   QStringLiteral("Topic (used by 50 letters): “What is your topic, "
-                                                                  "field?”"),
+                                                   QStringLiteral("“What is your topic, field?” on the page "
+                                                                  "“General”, used by 50 letters"),
                                                    QStringLiteral("Lists that do not fit the letters:"),
-                                                   QStringLiteral("Discoveries: you listed 2, letters 5 and 11 show "
-                                                                  "up to 4")}));
+                                                   QStringLiteral("“What are the benefits your readers will uncover "
+                                                                  "in your product? (one benefit per line)” on the "
+                                                                  "page “Benefits”: you listed 2, letters 5 and 11 "
+                                                                  "show up to 4")}));
+        // Findings never name a question by its key.
+        for (const QString& line : w.dialogs.checks[0])
+            QVERIFY2(!line.contains(QStringLiteral("Topic")) && !line.contains(QStringLiteral("Discoveries")),
+                     qPrintable(line));
         // Going back writes nothing and stays where the user was.
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
@@ -142,7 +148,7 @@ private slots:
             auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
             QCOMPARE(list->count(), 4);
             QCOMPARE(list->item(1)->text(),
-                     QStringLiteral("Product (used by 2 letters): “What is the name of your product?”"));
+                     QStringLiteral("“What is the name of your product?” on the page “General”, used by 2 letters"));
             QCOMPARE(list->item(3)->text(),
                      QStringLiteral("Template12.txt, line 8: <actvity> is not a placeholder Quillomat knows; it "
                                     "stays in the letter as written."));
@@ -162,8 +168,23 @@ private slots:
         }
         {
             CheckDialog dialog(findings);
+            dialog.show();
+            QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway"))->isVisible());
             dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway"))->click();
             QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::ProduceAnyway));
+        }
+        {
+            // A run that would stop (here: no folder can be made) is not offered at all.
+            Finding folder{FindingKind::OutputFolder};
+            folder.folderProblem = FolderProblem::NotWritable;
+            folder.path = "/letters";
+            folder.error = std::make_error_code(std::errc::permission_denied);
+            CheckDialog dialog(std::vector<Finding>{folder, unanswered});
+            dialog.show();
+            QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway")));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
         }
         {
             CheckDialog dialog(findings);
