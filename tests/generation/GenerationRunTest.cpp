@@ -82,6 +82,7 @@ protected:
         record.setText(Field::Topic, kTopic);
         settings.templateFolder = program / "Templates";
         settings.documentsFolder = dir / "documents";
+        settings.untitledName = "Untitled";
         writeTemplateSet(settings.templateFolder);
     }
 

@@ -68,12 +68,12 @@ private slots:
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QCOMPARE(w.dialogs.checks.size(), 1);
-        QCOMPARE(w.dialogs.checks[0], (QStringList{QStringLiteral("1 question is unanswered:"),
-                                                   QStringLiteral("Topic (used by 50 letters): “What is your topic, "
-                                                                  "field?”"),
-                                                   QStringLiteral("Lists that do not fit the letters:"),
-                                                   QStringLiteral("Discoveries: you listed 2, letters 5 and 11 show "
-                                                                  "up to 4")}));
+        // The words are quillomat-cli check's.
+        QCOMPARE(w.dialogs.checks[0],
+                 (QStringList{
+                     QStringLiteral("Unanswered questions:"),
+                     QStringLiteral("Topic (General): no answer, used by 50 letters."), QStringLiteral("Lists:"),
+                     QStringLiteral("Discoveries (Benefits): 2 items listed, but letters 5, 11 name items 3, 4.")}));
         // Going back writes nothing and stays where the user was.
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
@@ -141,11 +141,9 @@ private slots:
             auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
             auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
             QCOMPARE(list->count(), 4);
-            QCOMPARE(list->item(1)->text(),
-                     QStringLiteral("Product (used by 2 letters): “What is the name of your product?”"));
-            QCOMPARE(list->item(3)->text(),
-                     QStringLiteral("Template12.txt, line 8: <actvity> is not a placeholder Quillomat knows; it "
-                                    "stays in the letter as written."));
+            QCOMPARE(list->item(1)->text(), QStringLiteral("Product (General): no answer, used by 2 letters."));
+            QCOMPARE(list->item(3)->text(), QStringLiteral("Template12.txt:8: <actvity> is no placeholder the program "
+                                                           "knows: it stays in the letter as written."));
             // The first finding about a question is selected from the start.
             QCOMPARE(list->currentRow(), 1);
             QVERIFY(goTo->isEnabled());
