@@ -16,7 +16,7 @@ using namespace quillomat::test;
 
 using Kind = ScriptedDialogs::Kind;
 
-class CheckDialogTest : public QObject
+class CheckDialogTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -25,24 +25,19 @@ private slots:
 
     void init()
     {
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
+        QVERIFY(openWindow(true));
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
         // Letters 5 and 11 show discoveries 1 to 4 by number; every letter shows the topic.
         for (const char* name : {"Template5.txt", "Template11.txt"})
             QVERIFY(
                 writeText(inTemp(QStringLiteral("Templates/") + QLatin1String(name)),
                           "About <activity>\r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
-        m_wizard = std::make_unique<Wizard>();
-        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_wizard->line("OutputDirectory")->setText(QStringLiteral("Letters"));
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
-        m_temp.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -172,13 +167,7 @@ private slots:
             QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
         }
     }
-
-private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
-
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(CheckDialogTest)
+QUILLOMAT_UI_TEST(CheckDialogTest);
 #include "CheckDialogTest.moc"
