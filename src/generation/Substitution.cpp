@@ -370,6 +370,43 @@ std::string inForm(std::string_view textForm, PlaceholderForm form)
     return out;
 }
 
+std::string answerInForm(std::string_view answer, PlaceholderForm form, const CodePage& codePage)
+{
+    if (form == PlaceholderForm::Text || answer.find_first_of("&<>\"'") == std::string_view::npos)
+        return std::string(answer);
+    std::string out;
+    out.reserve(answer.size() + answer.size() / 8 + 8);
+    for (std::size_t i = 0; i < answer.size();) {
+        const std::size_t length = std::max<std::size_t>(1, codePage.charLength(static_cast<unsigned char>(answer[i])));
+        if (length > 1) {
+            out.append(answer.substr(i, length));
+            i += length;
+            continue;
+        }
+        switch (answer[i]) {
+        case '&':
+            out.append("&amp;");
+            break;
+        case '<':
+            out.append("&lt;");
+            break;
+        case '>':
+            out.append("&gt;");
+            break;
+        case '"':
+            out.append("&quot;");
+            break;
+        case '\'':
+            out.append("&#39;");
+            break;
+        default:
+            out.push_back(answer[i]);
+        }
+        ++i;
+    }
+    return out;
+}
+
 std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
                        const CodePage& codePage)
 {

@@ -47,6 +47,13 @@ const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps();
 // "&lt;" and "&gt;" in the HTML form.
 std::string inForm(std::string_view textForm, PlaceholderForm form);
 
+// An answer as it goes into a letter of `form`. A text letter takes it as it is; an HTML
+// letter takes it as text, with "&", "<", ">", '"' and "'" written as entities, so that it
+// shows exactly as typed and never adds markup or leaves an attribute. A placeholder the
+// answer holds in text form ("<experts>") thereby stands in the HTML form, and the later
+// step fills it as in a text letter. Bytes inside a multi-byte character are kept.
+std::string answerInForm(std::string_view answer, PlaceholderForm form, const CodePage& codePage);
+
 // Replaces every occurrence of `pattern`, found without regard to letter case by the
 // code page's rules, scanning from the start without overlap; the inserted text is
 // not scanned again. In a multi-byte code page a match never starts inside a character.
@@ -76,7 +83,8 @@ public:
     SubstitutionPlan& operator=(const SubstitutionPlan&) = delete;
 
     // Runs every step on the template text and returns the letter text, byte for byte what
-    // the steps one after the other give; nothing when it would pass `limit` bytes.
+    // the steps one after the other give with each answer in the form (answerInForm()); nothing when it would pass
+    // `limit` bytes.
     std::optional<std::string> fill(std::string_view text, std::size_t limit = kMaxLetterBytes) const;
 
 private:

@@ -67,6 +67,10 @@ std::string describeFinding(const Finding& finding)
         return fieldText(*finding.field) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
                plural(used, "letter", "letters") + ".";
     }
+    case FindingKind::UnsafeAddress:
+        return fieldText(*finding.field) + ": \"" + finding.answer +
+               "\" is no http:, https: or mailto: address, so the link of " +
+               plural(letterNumbers(finding.letters).size(), "letter", "letters") + " may lead nowhere.";
     case FindingKind::TooFewItems: {
         std::string text =
             fieldText(*finding.field) + ": " + plural(finding.itemCount, "item", "items") + " listed, but ";
@@ -103,6 +107,8 @@ FindingGroup findingGroup(const Finding& finding)
     switch (finding.kind) {
     case FindingKind::Unanswered:
         return fieldInfo(*finding.field).kind == FieldKind::List ? FindingGroup::Lists : FindingGroup::Questions;
+    case FindingKind::UnsafeAddress:
+        return FindingGroup::Answers;
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
         return FindingGroup::Lists;
@@ -120,6 +126,8 @@ std::string findingGroupHeading(FindingGroup group)
         return "What stops the run:";
     case FindingGroup::Questions:
         return "Unanswered questions:";
+    case FindingGroup::Answers:
+        return "Answers to look at:";
     case FindingGroup::Lists:
         return "Lists:";
     case FindingGroup::Placeholders:

@@ -17,12 +17,13 @@ enum class FindingGroup
 {
     Run,          // what stops the run
     Questions,    // unanswered questions
+    Answers,      // answers to look at (an address a link cannot lead to)
     Lists,        // lists that do not fit the letters, empty lists
     Placeholders, // placeholders the letters would keep
 };
 
-inline constexpr std::array<FindingGroup, 4> kFindingGroups{FindingGroup::Run, FindingGroup::Questions,
-                                                            FindingGroup::Lists, FindingGroup::Placeholders};
+inline constexpr std::array<FindingGroup, 5> kFindingGroups{
+    FindingGroup::Run, FindingGroup::Questions, FindingGroup::Answers, FindingGroup::Lists, FindingGroup::Placeholders};
 
 FindingGroup findingGroup(const Finding& finding);
 

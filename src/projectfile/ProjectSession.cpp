@@ -37,12 +37,8 @@ bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPr
 
 bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, SessionCommand::NewProject))
-            return false;
-    } else if (!prompts.confirmCommand(SessionCommand::NewProject)) {
+    if (!settleUnsavedChanges(record, prompts, SessionCommand::NewProject))
         return false;
-    }
     record.reset();
     m_saved = record;
     m_currentFile.clear();
@@ -52,12 +48,8 @@ bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 
 bool ProjectSession::openProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, SessionCommand::OpenProject))
-            return false;
-    } else if (!prompts.confirmCommand(SessionCommand::OpenProject)) {
+    if (!settleUnsavedChanges(record, prompts, SessionCommand::OpenProject))
         return false;
-    }
     const auto chosen = prompts.chooseFileToOpen(m_lastOpenChoice);
     if (!chosen)
         return false;

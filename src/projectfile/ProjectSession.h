@@ -35,9 +35,6 @@ class SessionPrompts
 {
 public:
     virtual ~SessionPrompts() = default;
-    // Whether to go on with New Project or Open Project when nothing is unsaved: a question
-    // box with Yes and No (Yes the default); true for Yes.
-    virtual bool confirmCommand(SessionCommand command) = 0;
     // The open-file dialog for project files, for an existing file; `lastChosen` is offered
     // (empty the first time). Nothing when cancelled.
     virtual std::optional<std::filesystem::path> chooseFileToOpen(const std::filesystem::path& lastChosen) = 0;
@@ -80,7 +77,7 @@ public:
 
     // Each returns true when the command went through, false when the user said No,
     // cancelled a dialog or the file could not be written; then nothing has changed.
-    // New and Open ask their own question only when nothing is unsaved.
+    // New and Open ask only about unsaved changes: with none they go straight on.
     bool newProject(ProjectRecord& record, SessionPrompts& prompts);
     bool openProject(ProjectRecord& record, SessionPrompts& prompts);
     // Opens `path` as Open Project does after its dialog (a file given on the command line

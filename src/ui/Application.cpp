@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QSettings>
 #include <QTimer>
 
 namespace quillomat {
@@ -59,6 +60,18 @@ void setUpApplication()
     // desktop's configuration folder.
     QApplication::setOrganizationName(QStringLiteral("Quillomat"));
     QApplication::setFont(wizardFont());
+    takeOverFormerSettings();
+}
+
+void takeOverFormerSettings()
+{
+    QSettings settings;
+    if (!settings.allKeys().isEmpty())
+        return;
+    const QSettings former(QCoreApplication::organizationName(), QString::fromLatin1(kFormerSettingsName));
+    const QStringList keys = former.allKeys();
+    for (const QString& key : keys)
+        settings.setValue(key, former.value(key));
 }
 
 QString applicationTitle()

@@ -33,6 +33,7 @@ std::optional<Field> questionOf(const Finding& finding)
     case FindingKind::LetterNotWritable:
         return Field::OutputDirectory;
     case FindingKind::Unanswered:
+    case FindingKind::UnsafeAddress:
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
         return finding.field;

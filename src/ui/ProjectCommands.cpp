@@ -57,15 +57,6 @@ public:
     {
     }
 
-    bool confirmCommand(SessionCommand command) override
-    {
-        const QString question =
-            command == SessionCommand::NewProject
-                ? QObject::tr("Are you sure you want to create a new project?")
-                : QObject::tr("Are you sure you want to open a project and lose the changes in the current one?");
-        return m_dialogs.question(m_parent, commandCaption(command), question);
-    }
-
     std::optional<std::filesystem::path> chooseFileToOpen(const std::filesystem::path& lastChosen) override
     {
         const auto chosen =
@@ -127,17 +118,17 @@ ProjectCommands::ProjectCommands(ProjectRecord& record, Dialogs& dialogs, QWidge
 {
 }
 
-void ProjectCommands::newProject()
+bool ProjectCommands::newProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.newProject(m_record, prompts);
     });
 }
 
-void ProjectCommands::openProject()
+bool ProjectCommands::openProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.openProject(m_record, prompts);
     });
@@ -198,7 +189,7 @@ QStringList ProjectCommands::recentProjects() const
     return QSettings().value(kRecentKey).toStringList();
 }
 
-void ProjectCommands::run(const std::function<bool()>& command)
+bool ProjectCommands::run(const std::function<bool()>& command)
 {
     bool replaced = false;
     runGuarded(m_dialogs, m_window, [&] { replaced = command(); });
@@ -207,6 +198,7 @@ void ProjectCommands::run(const std::function<bool()>& command)
     if (replaced)
         emit recordReplaced();
     emit stateChanged();
+    return replaced;
 }
 
 void ProjectCommands::remember(const std::filesystem::path& file)

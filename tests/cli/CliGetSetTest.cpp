@@ -290,7 +290,7 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::permissions(readOnly, fs::perms(0444));
     const CliRun notWritable = cli({"set", readOnly.string(), "Topic=x"});
     EXPECT_EQ(notWritable.exitCode, kExitFailure);
-    EXPECT_EQ(notWritable.err, printedWarning("READ ONLY.PRJ") + "Cannot replace file \"" + readOnly.string() +
+    EXPECT_EQ(notWritable.err, printedWarning("read only.prj") + "Cannot replace file \"" + readOnly.string() +
                                    "\". Permission denied.\n");
     EXPECT_EQ(readBytes(readOnly), old);
 

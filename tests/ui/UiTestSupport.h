@@ -171,8 +171,8 @@ struct UiTestRegistration
     }
 };
 
-#define QUILLOMAT_UI_TEST_WITH(Class, beforeApplication)                                                              \
-    static const quillomat::test::UiTestRegistration registration##Class(                                             \
+#define QUILLOMAT_UI_TEST_WITH(Class, beforeApplication)                                                               \
+    static const quillomat::test::UiTestRegistration registration##Class(                                              \
         #Class, {[] { return std::unique_ptr<QObject>(new Class); }, beforeApplication})
 #define QUILLOMAT_UI_TEST(Class) QUILLOMAT_UI_TEST_WITH(Class, nullptr)
 
