@@ -20,6 +20,7 @@ enum class Group
 {
     Run,
     Questions,
+    Answers,
     Lists,
     Placeholders
 };
@@ -29,6 +30,8 @@ Group groupOf(const Finding& finding)
     switch (finding.kind) {
     case FindingKind::Unanswered:
         return fieldInfo(*finding.field).kind == FieldKind::List ? Group::Lists : Group::Questions;
+    case FindingKind::UnsafeAddress:
+        return Group::Answers;
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
         return Group::Lists;
@@ -46,6 +49,8 @@ const char* heading(Group group)
         return "What stops the run:";
     case Group::Questions:
         return "Unanswered questions:";
+    case Group::Answers:
+        return "Answers to look at:";
     case Group::Lists:
         return "Lists:";
     case Group::Placeholders:
@@ -110,6 +115,10 @@ std::string describe(const Finding& finding)
         return fieldText(*finding.field) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
                plural(used, "letter", "letters") + ".";
     }
+    case FindingKind::UnsafeAddress:
+        return fieldText(*finding.field) + ": \"" + finding.answer +
+               "\" is no http:, https: or mailto: address, so the link of " +
+               plural(letterNumbers(finding.letters).size(), "letter", "letters") + " may lead nowhere.";
     case FindingKind::TooFewItems: {
         std::string text =
             fieldText(*finding.field) + ": " + plural(finding.itemCount, "item", "items") + " listed, but ";
@@ -160,7 +169,7 @@ std::string numberList(const std::vector<int>& values)
 
 void printFindings(const std::vector<Finding>& findings, std::ostream& out)
 {
-    for (const Group group : {Group::Run, Group::Questions, Group::Lists, Group::Placeholders}) {
+    for (const Group group : {Group::Run, Group::Questions, Group::Answers, Group::Lists, Group::Placeholders}) {
         bool headed = false;
         for (const Finding& finding : findings) {
             if (groupOf(finding) != group)

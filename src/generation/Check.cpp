@@ -157,10 +157,15 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         if (use.letters.empty() && (info.kind != FieldKind::List || record.itemCount(info.field) == 0))
             continue;
         if (info.kind != FieldKind::List) {
-            if (isUnanswered(record.text(info.field))) {
-                Finding finding{FindingKind::Unanswered, info.field};
+            const bool unanswered = isUnanswered(record.text(info.field));
+            // The sales address goes into the letters' links: a "javascript:" address, or one
+            // without its scheme that a browser takes as a file beside the letter, is worth a word.
+            if (unanswered || (info.field == Field::Location && !isLinkAddress(record.text(info.field)))) {
+                Finding finding{unanswered ? FindingKind::Unanswered : FindingKind::UnsafeAddress, info.field};
                 for (const LetterUse& letter : use.letters)
                     finding.letters.push_back({letter.letter, {}});
+                if (!unanswered)
+                    finding.answer = record.text(info.field);
                 findings.push_back(std::move(finding));
             }
             continue;
@@ -258,6 +263,22 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
 bool isUnanswered(std::string_view answer)
 {
     return answer.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool isLinkAddress(std::string_view address)
+{
+    const std::size_t first = address.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    address.remove_prefix(first);
+    for (const std::string_view scheme : {"http:", "https:", "mailto:"}) {
+        if (address.size() >= scheme.size() &&
+            std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
+                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+            }))
+            return true;
+    }
+    return false;
 }
 
 bool stopsTheRun(const Finding& finding)

@@ -27,6 +27,7 @@ enum class FindingKind
     TooFewItems,        // a list has fewer items than some letters name by number
     UnshownItems,       // items of a list that no chosen letter shows
     KeptPlaceholder,    // a placeholder the run would leave in a letter as written
+    UnsafeAddress,      // the sales address (Location) that letters use is no http:, https: or mailto: address
 };
 
 enum class FolderProblem
@@ -54,14 +55,15 @@ struct LetterUse
 struct Finding
 {
     FindingKind kind;
-    std::optional<Field> field{};            // Unanswered, TooFewItems, UnshownItems
-    std::vector<LetterUse> letters{};        // Unanswered, TooFewItems: the letters concerned, in run order
+    std::optional<Field> field{};            // Unanswered, TooFewItems, UnshownItems, UnsafeAddress
+    std::vector<LetterUse> letters{};        // Unanswered, TooFewItems, UnsafeAddress: the letters concerned
     std::size_t itemCount = 0;               // TooFewItems, UnshownItems: how many items the list has
     std::vector<std::size_t> numbers{};      // TooFewItems: every number named past itemCount; UnshownItems: the
                                              // items not shown
     std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable
     int line = 0;                            // KeptPlaceholder: 1-based line of the template
     std::string placeholder{};               // KeptPlaceholder: as written in the template
+    std::string answer{};                    // UnsafeAddress: the address as answered
     PlaceholderProblem placeholderProblem{}; // KeptPlaceholder
     FolderProblem folderProblem{};           // OutputFolder
     std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable
@@ -77,6 +79,10 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
 
 // True for an answer that says nothing: empty, or blanks and tabs only.
 bool isUnanswered(std::string_view answer);
+
+// True for an address a link may safely lead to: one that starts, after blanks, with
+// "http:", "https:" or "mailto:" in any letter case.
+bool isLinkAddress(std::string_view address);
 
 // True when the finding concerns the run itself rather than the letters' content: the run
 // would stop or write nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Catalogue.h"
 #include "CodePage.h"
 #include "ProjectRecord.h"
 
@@ -31,7 +32,13 @@ struct SubstitutionStep
     bool numbered;
 };
 
-inline constexpr std::size_t kSubstitutionStepCount = 63;
+// One step per placeholder spelling of the catalogue.
+inline constexpr std::size_t kSubstitutionStepCount = [] {
+    std::size_t count = 0;
+    for (const FieldInfo& info : kCatalogue)
+        count += placeholderCount(info);
+    return count;
+}();
 
 // The steps in the order they run; the order matters (see Substitution.cpp).
 const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps();
@@ -39,6 +46,13 @@ const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps();
 // A text-form placeholder (or a part of one) written in `form`: "<" and ">" become
 // "&lt;" and "&gt;" in the HTML form.
 std::string inForm(std::string_view textForm, PlaceholderForm form);
+
+// An answer as it goes into a letter of `form`. A text letter takes it as it is; an HTML
+// letter takes it as text, with "&", "<", ">", '"' and "'" written as entities, so that it
+// shows exactly as typed and never adds markup or leaves an attribute. A placeholder the
+// answer holds in text form ("<experts>") thereby stands in the HTML form, and the later
+// step fills it as in a text letter. Bytes inside a multi-byte character are kept.
+std::string answerInForm(std::string_view answer, PlaceholderForm form, const CodePage& codePage);
 
 // Replaces every occurrence of `pattern`, found without regard to letter case by the
 // code page's rules, scanning from the start without overlap; the inserted text is
@@ -69,7 +83,8 @@ public:
     SubstitutionPlan& operator=(const SubstitutionPlan&) = delete;
 
     // Runs every step on the template text and returns the letter text, byte for byte what
-    // the steps one after the other give; nothing when it would pass `limit` bytes.
+    // the steps one after the other give with each answer in the form (answerInForm()); nothing when it would pass
+    // `limit` bytes.
     std::optional<std::string> fill(std::string_view text, std::size_t limit = kMaxLetterBytes) const;
 
 private:

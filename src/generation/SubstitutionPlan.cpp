@@ -142,9 +142,9 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
         info.first = static_cast<Index>(answers.size());
         if (step.numbered) {
             for (const std::string_view item : record.items(step.answer))
-                answers.push_back({std::string(item), {}, {}, 0});
+                answers.push_back({answerInForm(item, form, page), {}, {}, 0});
         } else {
-            answers.push_back({record.text(step.answer), {}, {}, 0});
+            answers.push_back({answerInForm(record.text(step.answer), form, page), {}, {}, 0});
         }
         info.count = static_cast<Index>(answers.size()) - info.first;
         info.maxDigits = detail::decimalDigits(info.count);

@@ -46,12 +46,8 @@ bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPr
 
 bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, kNewProjectCaption))
-            return false;
-    } else if (!prompts.ask(kNewProjectCaption, kNewProjectQuestion)) {
+    if (!settleUnsavedChanges(record, prompts, kNewProjectCaption))
         return false;
-    }
     record.reset();
     m_saved = record;
     m_currentFile.clear();
@@ -61,12 +57,8 @@ bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 
 bool ProjectSession::openProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
-            return false;
-    } else if (!prompts.ask(kOpenProjectCaption, kOpenProjectQuestion)) {
+    if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
         return false;
-    }
     const auto chosen = prompts.chooseFileToOpen(kOpenDialogTitle, kProjectFilter, m_lastOpenChoice);
     if (!chosen)
         return false;

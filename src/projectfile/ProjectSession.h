@@ -15,10 +15,7 @@ inline constexpr std::string_view kCaptionPrefix = "Quillomat - ";
 inline constexpr std::string_view kProjectExtension = ".prj";
 
 inline constexpr std::string_view kNewProjectCaption = "New Project";
-inline constexpr std::string_view kNewProjectQuestion = "Are you sure you want to create a new project?";
 inline constexpr std::string_view kOpenProjectCaption = "Open Project";
-inline constexpr std::string_view kOpenProjectQuestion =
-    "Are you sure you want to open a project and lose the changes in the current one?";
 
 inline constexpr std::string_view kOpenDialogTitle = "Open Project";
 inline constexpr std::string_view kSaveDialogTitle = "Save Project";
@@ -42,8 +39,6 @@ class SessionPrompts
 {
 public:
     virtual ~SessionPrompts() = default;
-    // A question box with Yes and No (Yes the default); true for Yes.
-    virtual bool ask(std::string_view caption, std::string_view text) = 0;
     // The open-file dialog, for an existing file; `lastChosen` is offered (empty the first time).
     // Nothing when cancelled.
     virtual std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
@@ -91,7 +86,7 @@ public:
 
     // Each returns true when the command went through, false when the user said No,
     // cancelled a dialog or the file could not be written; then nothing has changed.
-    // New and Open ask their own question only when nothing is unsaved.
+    // New and Open ask only about unsaved changes: with none they go straight on.
     bool newProject(ProjectRecord& record, SessionPrompts& prompts);
     bool openProject(ProjectRecord& record, SessionPrompts& prompts);
     // Opens `path` as Open Project does after its dialog (a file given on the command line

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QSettings>
 #include <QTimer>
 
 namespace quillomat {
@@ -30,6 +31,18 @@ void setUpApplication()
     // desktop's configuration folder.
     QApplication::setOrganizationName(QStringLiteral("Quillomat"));
     QApplication::setFont(wizardFont());
+    takeOverFormerSettings();
+}
+
+void takeOverFormerSettings()
+{
+    QSettings settings;
+    if (!settings.allKeys().isEmpty())
+        return;
+    const QSettings former(QCoreApplication::organizationName(), QString::fromLatin1(kFormerSettingsName));
+    const QStringList keys = former.allKeys();
+    for (const QString& key : keys)
+        settings.setValue(key, former.value(key));
 }
 
 QString applicationTitle()

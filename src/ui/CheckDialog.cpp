@@ -146,13 +146,20 @@ void addGroup(std::vector<CheckLine>& lines, const QString& heading, std::vector
 
 std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
 {
-    std::vector<CheckLine> stoppers, questions, lists, placeholders;
+    std::vector<CheckLine> stoppers, questions, answers, lists, placeholders;
     for (const Finding& finding : findings) {
         switch (finding.kind) {
         case FindingKind::Unanswered:
             questions.push_back(
                 {QObject::tr("%1 (%2): “%3”")
                      .arg(fieldName(*finding.field), usedBy(finding.letters), qstr(fieldInfo(*finding.field).question)),
+                 false, finding.field});
+            break;
+        case FindingKind::UnsafeAddress:
+            answers.push_back(
+                {QObject::tr("%1 (%2): “%3” is not an http:, https: or mailto: address, so the "
+                             "letters' links may lead nowhere.")
+                     .arg(fieldName(*finding.field), usedBy(finding.letters), QString::fromLocal8Bit(finding.answer)),
                  false, finding.field});
             break;
         case FindingKind::TooFewItems:
@@ -174,6 +181,7 @@ std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
              unanswered == 1 ? QObject::tr("1 question is unanswered:")
                              : QObject::tr("%1 questions are unanswered:").arg(unanswered),
              std::move(questions));
+    addGroup(lines, QObject::tr("Answers to look at:"), std::move(answers));
     addGroup(lines, QObject::tr("Lists that do not fit the letters:"), std::move(lists));
     addGroup(lines, QObject::tr("Placeholders the letters would keep:"), std::move(placeholders));
     return lines;

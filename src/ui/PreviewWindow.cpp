@@ -6,11 +6,14 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -124,8 +127,13 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     : QWidget(parent, Qt::Window), m_record(record), m_templateFolder(std::move(templateFolder))
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(tr("Letter Preview"));
-    resize(820, 680);
+    setWindowTitle(tr("Letter Preview - Quillomat"));
+    fitToWorkArea();
+    // Escape closes it, as it closes a dialog.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setObjectName(QStringLiteral("previewClose"));
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -168,6 +176,24 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
     connect(m_refresh, &QPushButton::clicked, this, &PreviewWindow::refresh);
     connect(m_next, &QPushButton::clicked, this, &PreviewWindow::showNextMark);
+}
+
+void PreviewWindow::fitToWorkArea()
+{
+    // 820 by 680 where there is room; on a smaller work area (a small screen, a large scale)
+    // nine tenths of it, so that the whole window and its title bar stay in view.
+    const QScreen* screen =
+        parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QSize size(820, 680);
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 9 / 10);
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(available.center());
+        move(frame.topLeft());
+    }
+    resize(size);
+    setMinimumSize(size.boundedTo(QSize(320, 240)));
 }
 
 void PreviewWindow::setTemplateFolder(std::filesystem::path folder)

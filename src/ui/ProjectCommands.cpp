@@ -59,11 +59,6 @@ public:
     {
     }
 
-    bool ask(std::string_view caption, std::string_view text) override
-    {
-        return m_dialogs.question(m_parent, qstr(caption), qstr(text));
-    }
-
     std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
                                                           const std::filesystem::path& lastChosen) override
     {
@@ -124,17 +119,17 @@ ProjectCommands::ProjectCommands(ProjectRecord& record, Dialogs& dialogs, QWidge
 {
 }
 
-void ProjectCommands::newProject()
+bool ProjectCommands::newProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.newProject(m_record, prompts);
     });
 }
 
-void ProjectCommands::openProject()
+bool ProjectCommands::openProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.openProject(m_record, prompts);
     });
@@ -193,7 +188,7 @@ QStringList ProjectCommands::recentProjects() const
     return QSettings().value(kRecentKey).toStringList();
 }
 
-void ProjectCommands::run(const std::function<bool()>& command)
+bool ProjectCommands::run(const std::function<bool()>& command)
 {
     bool replaced = false;
     runGuarded(m_dialogs, m_window, [&] { replaced = command(); });
@@ -202,6 +197,7 @@ void ProjectCommands::run(const std::function<bool()>& command)
     if (replaced)
         emit recordReplaced();
     emit stateChanged();
+    return replaced;
 }
 
 void ProjectCommands::remember(const std::filesystem::path& file)

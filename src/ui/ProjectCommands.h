@@ -39,8 +39,9 @@ public:
     // True when the answers differ from those last saved, opened or started afresh.
     bool modified() const { return m_session.modified(m_record); }
 
-    void newProject();
-    void openProject();
+    // New and Open return true when they replaced the record's answers.
+    bool newProject();
+    bool openProject();
     void save();
     void saveAs();
     // Opens `path` as Open Project would once a file is chosen, after the question about
@@ -60,8 +61,9 @@ signals:
     void stateChanged();
 
 private:
-    // Runs one command, then remembers the current file and announces the new state.
-    void run(const std::function<bool()>& command);
+    // Runs one command, then remembers the current file and announces the new state. True
+    // when the command replaced the record's answers.
+    bool run(const std::function<bool()>& command);
     void remember(const std::filesystem::path& file);
 
     ProjectRecord& m_record;

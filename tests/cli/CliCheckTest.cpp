@@ -73,6 +73,20 @@ TEST_F(CliCheckTest, FindingsAreGroupedOneALineAndExitWithOne)
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
+TEST_F(CliCheckTest, SalesAddressThatIsNoLinkIsWorded)
+{
+    writeBytes(templates / "Template3.txt", "<location>\r\n- <discovery #>\r\n");
+    writeBytes(project, "[Project]\r\nCB3=1\r\nOutputDirectory=" + (dir / "out").string() +
+                            "\r\nTopic=golf\r\nDiscoveries=a~~b\r\nLocation=javascript:alert(1)\r\n");
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(result.exitCode, kExitFailure);
+    EXPECT_EQ(result.out,
+              "Answers to look at:\n"
+              "  Location (General): \"javascript:alert(1)\" is no http:, https: or mailto: address, so the "
+              "link of 1 letter may lead nowhere.\n"
+              "1 thing to fix.\n");
+}
+
 TEST_F(CliCheckTest, KindLimitsTheCheck)
 {
     breakTheLetters();

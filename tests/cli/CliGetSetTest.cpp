@@ -55,14 +55,12 @@ TEST(CliGet, PrintsEveryKeyInRecordOrder)
     EXPECT_EQ(run.exitCode, kExitOk);
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> out = lines(run.out);
-    ASSERT_EQ(out.size(), 64u);
-    EXPECT_EQ(out[0], "CB1=1");
-    EXPECT_EQ(out[1], "CB2=0");
-    EXPECT_EQ(out[2], "CB3=0");
-    EXPECT_EQ(out[3], "OutputDirectory=");
-    EXPECT_EQ(out[19], "activity 2=a2");
-    EXPECT_EQ(out[32], "BonusDescriptions=");
-    EXPECT_EQ(out[63], "Question3=q3");
+    ASSERT_EQ(out.size(), kFieldCount);
+    for (const FieldInfo& info : catalogue()) {
+        std::string value =
+            info.kind == FieldKind::Flag ? (record.flag(info.field) ? "1" : "0") : record.text(info.field);
+        EXPECT_EQ(out[static_cast<std::size_t>(indexOf(info.field))], std::string(info.key) + "=" + value);
+    }
 }
 
 TEST(CliGet, PrintsNamedKeysInTheOrderGivenWithTheirStoredSpelling)
@@ -292,7 +290,7 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::permissions(readOnly, fs::perms(0444));
     const CliRun notWritable = cli({"set", readOnly.string(), "Topic=x"});
     EXPECT_EQ(notWritable.exitCode, kExitFailure);
-    EXPECT_EQ(notWritable.err, printedWarning("READ ONLY.PRJ") + "Cannot replace file \"" + readOnly.string() +
+    EXPECT_EQ(notWritable.err, printedWarning("read only.prj") + "Cannot replace file \"" + readOnly.string() +
                                    "\". Permission denied.\n");
     EXPECT_EQ(readBytes(readOnly), old);
 

@@ -89,6 +89,42 @@ TEST_F(CheckTest, UnansweredQuestionsComeInRecordOrderWithTheLettersUsingThem)
     EXPECT_EQ(fileNames(findings[1].letters), std::vector<std::string>{"Template1.txt"});
 }
 
+struct AddressCase
+{
+    const char* address;
+    bool link;
+};
+
+class SalesAddressTest : public CheckTest, public ::testing::WithParamInterface<AddressCase>
+{
+};
+
+// The sales address goes into the links of the HTML letters: only a web or mail address is
+// taken as it is; anything else is pointed out, with the letters that use it.
+TEST_P(SalesAddressTest, OnlyWebAndMailAddressesPassQuietly)
+{
+    write(kHtml1, "<a href=\"&lt;location&gt;\">&lt;activity&gt;</a>\r\n");
+    write(kText2, "<location>\r\n");
+    record.setText(Field::Location, GetParam().address);
+    const std::vector<Finding> findings = check();
+    if (GetParam().link) {
+        EXPECT_TRUE(findings.empty());
+        return;
+    }
+    ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::UnsafeAddress});
+    EXPECT_EQ(findings[0].field, Field::Location);
+    EXPECT_EQ(findings[0].answer, GetParam().address);
+    EXPECT_EQ(fileNames(findings[0].letters), (std::vector<std::string>{"Template1.html", "Template2.txt"}));
+    EXPECT_FALSE(stopsTheRun(findings[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SalesAddressTest,
+    ::testing::Values(AddressCase{"https://example.com/buy", true}, AddressCase{"HTTP://example.com", true},
+                      AddressCase{"  mailto:jo@example.com", true}, AddressCase{"javascript:alert(1)", false},
+                      AddressCase{"\" onmouseover=\"alert(2)", false}, AddressCase{"example.com/buy", false},
+                      AddressCase{"data:text/html,hi", false}));
+
 TEST_F(CheckTest, ShortListNamesTheLettersAndNumbersItLacks)
 {
     write(kText1, "<discovery 1>\r\n<discovery 4>\r\n<discovery 3>\r\n");

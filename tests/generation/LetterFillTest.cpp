@@ -17,7 +17,8 @@ namespace {
 
 // The substitution exactly as the steps read: every application (a plain step, or one
 // number of a numbered step) one after the other, each a pass of the replacement primitive
-// over the whole text. Nothing when the text passes `limit` bytes after an application.
+// over the whole text, each answer put in the letter's form. Nothing when the text passes
+// `limit` bytes after an application.
 std::optional<std::string> stepByStep(std::string text, PlaceholderForm form, const ProjectRecord& record,
                                       const CodePage& page, std::size_t limit)
 {
@@ -27,14 +28,14 @@ std::optional<std::string> stepByStep(std::string text, PlaceholderForm form, co
     };
     for (const SubstitutionStep& step : substitutionSteps()) {
         if (!step.numbered) {
-            if (!apply(inForm(step.opening, form), record.text(step.answer)))
+            if (!apply(inForm(step.opening, form), answerInForm(record.text(step.answer), form, page)))
                 return std::nullopt;
             continue;
         }
         const std::vector<std::string_view> items = record.items(step.answer);
         for (std::size_t n = 1; n <= items.size(); ++n) {
             if (!apply(inForm(std::string(step.opening) + std::to_string(n) + std::string(step.closing), form),
-                       items[n - 1]))
+                       answerInForm(items[n - 1], form, page)))
                 return std::nullopt;
         }
     }
@@ -118,7 +119,9 @@ TEST_P(LetterFill, EqualsTheStepsOneAfterTheOther)
         const PlaceholderForm form = below(2) ? PlaceholderForm::Html : PlaceholderForm::Text;
         const Page pageName = pages[below(pages.size())];
         const CodePage page = codePageOf(pageName);
-        auto piece = [&]() -> std::string {
+        // Answers go into an HTML letter as text: they mostly hold placeholders in text form,
+        // which stand in the HTML form once written as entities.
+        auto piece = [&](bool answer) -> std::string {
             const std::size_t kind = below(10);
             if (kind < 4 || kind == 9) {
                 std::string p = placeholders[below(placeholders.size())];
@@ -128,14 +131,14 @@ TEST_P(LetterFill, EqualsTheStepsOneAfterTheOther)
                     for (char& c : p)
                         c = page.upper(c);
                 // Now and then the other form's spelling, which this form leaves alone.
-                return below(8) == 0 ? p : inForm(p, form);
+                return (below(8) == 0) != answer ? p : inForm(p, form);
             }
             return others[below(others.size())];
         };
-        auto randomText = [&](std::size_t maxPieces) {
+        auto randomText = [&](std::size_t maxPieces, bool answer) {
             std::string text;
             for (std::size_t i = below(maxPieces + 1); i > 0; --i)
-                text += piece();
+                text += piece(answer);
             return text;
         };
 
@@ -147,17 +150,17 @@ TEST_P(LetterFill, EqualsTheStepsOneAfterTheOther)
                 // A placeholder of a later step, which the step after this one fills again.
                 const std::size_t after = firstPlaceholderAfter(info.field);
                 const std::string& later = plain[after + below(plain.size() - after)];
-                record.setText(info.field, repeated(inForm(later, form), 3));
+                record.setText(info.field, repeated(later, 3));
             } else if (info.kind == FieldKind::Line && below(3) > 0) {
-                record.setText(info.field, randomText(3));
+                record.setText(info.field, randomText(3, true));
             } else if (info.kind == FieldKind::List) {
                 std::string list;
                 for (std::size_t i = below(GetParam().maxItems + 1); i > 0; --i)
-                    list += randomText(2) + "\r\n";
+                    list += randomText(2, true) + "\r\n";
                 record.setText(info.field, list);
             }
         }
-        const std::string text = randomText(60);
+        const std::string text = randomText(60, false);
         constexpr std::size_t kLimit = 4096;
 
         const std::optional<std::string> expected = stepByStep(text, form, record, page, kLimit);
@@ -214,79 +217,78 @@ TEST_P(LetterFillCase, EqualsTheStepsOneAfterTheOther)
               stepByStep(c.text, c.form, record, page, c.limit));
 }
 
-// Sixteen times the next placeholder in every answer: each step multiplies the letter.
-std::vector<std::pair<Field, std::string>> explodingAnswers(PlaceholderForm form)
+// Sixteen times the next placeholder in every answer: each step multiplies the letter, in
+// either form (an HTML letter takes "<" in an answer as "&lt;").
+std::vector<std::pair<Field, std::string>> explodingAnswers()
 {
-    return {{Field::Topic, repeated(inForm("<experts>", form), 16)},
-            {Field::Experts, repeated(inForm("<product>", form), 16)},
-            {Field::Product, repeated(inForm("<name>", form), 16)},
-            {Field::Site, repeated(inForm("<location>", form), 16)},
-            {Field::Location, repeated(inForm("<practitioners>", form), 16)},
-            {Field::practitioners, repeated(inForm("<not one>", form), 16)},
+    return {{Field::Topic, repeated("<experts>", 16)},
+            {Field::Experts, repeated("<product>", 16)},
+            {Field::Product, repeated("<name>", 16)},
+            {Field::Site, repeated("<location>", 16)},
+            {Field::Location, repeated("<practitioners>", 16)},
+            {Field::practitioners, repeated("<not one>", 16)},
             {Field::not_one, "end"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterFillCase,
-    testing::Values(FillCase{"PlaceholderFormedBeforeAnAnswer",
-                             PlaceholderForm::Text,
-                             "<fa<activity>",
-                             {{Field::Topic, "ct 2>"}, {Field::Facts, "one\r\ntwo"}},
-                             kMaxLetterBytes},
-                    FillCase{"PlaceholderFormedBeforeAnAnswerHtml",
-                             PlaceholderForm::Html,
-                             "&lt;fa&lt;activity&gt;",
-                             {{Field::Topic, "ct 2&gt;"}, {Field::Facts, "one\r\ntwo"}},
-                             kMaxLetterBytes},
-                    FillCase{"PlaceholderFormedAroundAnEmptyAnswer",
-                             PlaceholderForm::Html,
-                             "&l&lt;activity&gt;t;product&gt;",
-                             {{Field::Product, "P"}},
-                             kMaxLetterBytes},
-                    FillCase{"StartOfAPlaceholderFarBeforeTheAnswer",
-                             PlaceholderForm::Html,
-                             "&lt;what average practitioners do&lt;activity&gt;",
-                             {{Field::Topic, " wrong&gt;"}, {Field::what_average_practitioners_do_wrong, "W"}},
-                             kMaxLetterBytes},
-                    FillCase{"ClosingBroughtByAnAnswer",
-                             PlaceholderForm::Html,
-                             "&lt;product&lt;activity&gt;",
-                             {{Field::Topic, "&gt;!"}, {Field::Product, "P"}},
-                             kMaxLetterBytes},
-                    FillCase{"AnswerEndsInALeadByte",
-                             PlaceholderForm::Text,
-                             "<activity><product> <product>\xC3\xA9<product>",
-                             {{Field::Topic, "x\xE2"}, {Field::Product, "P"}},
-                             kMaxLetterBytes},
-                    FillCase{"ExplodingAnswersStop", PlaceholderForm::Text, repeated("<activity> ", 100),
-                             explodingAnswers(PlaceholderForm::Text), std::size_t{1} << 20},
-                    FillCase{"ExplodingAnswersStopHtml", PlaceholderForm::Html, repeated("&lt;activity&gt; ", 100),
-                             explodingAnswers(PlaceholderForm::Html), std::size_t{1} << 20},
-                    // Over a quarter of a million pieces: the letter is finished one step after the other.
-                    FillCase{"ManyStartBytes",
-                             PlaceholderForm::Html,
-                             repeated("&lt;activity&gt;&lt;product&gt;", 100),
-                             {{Field::Topic, "x&lt;product&gt;"},
-                              {Field::Product, repeated("&", 3000) + "&lt;name&gt;"},
-                              {Field::Site, "S"}},
-                             kMaxLetterBytes},
-                    FillCase{"ManyStartBytesInAnItem",
-                             PlaceholderForm::Html,
-                             repeated("&lt;fact 1&gt;&lt;fact 2&gt;", 100),
-                             {{Field::Facts, "&lt;fact 2&gt;\r\n" + repeated("&", 3000) + "&lt;name&gt;"},
-                              {Field::Site, "S"}},
-                             kMaxLetterBytes},
-                    FillCase{"ManyStartBytesPastTheLimit",
-                             PlaceholderForm::Html,
-                             repeated("&lt;activity&gt;", 400),
-                             {{Field::Topic, repeated("&lt;experts&gt;", 3000)}, {Field::Experts, repeated("&", 100)}},
-                             std::size_t{1} << 20}),
+    testing::Values(
+        FillCase{"PlaceholderFormedBeforeAnAnswer",
+                 PlaceholderForm::Text,
+                 "<fa<activity>",
+                 {{Field::Topic, "ct 2>"}, {Field::Facts, "one\r\ntwo"}},
+                 kMaxLetterBytes},
+        FillCase{"PlaceholderFormedBeforeAnAnswerHtml",
+                 PlaceholderForm::Html,
+                 "&lt;fa&lt;activity&gt;",
+                 {{Field::Topic, "ct 2>"}, {Field::Facts, "one\r\ntwo"}},
+                 kMaxLetterBytes},
+        FillCase{"PlaceholderFormedAroundAnEmptyAnswer",
+                 PlaceholderForm::Html,
+                 "&l&lt;activity&gt;t;product&gt;",
+                 {{Field::Product, "P"}},
+                 kMaxLetterBytes},
+        FillCase{"StartOfAPlaceholderFarBeforeTheAnswer",
+                 PlaceholderForm::Html,
+                 "&lt;what average practitioners do&lt;activity&gt;",
+                 {{Field::Topic, " wrong>"}, {Field::what_average_practitioners_do_wrong, "W"}},
+                 kMaxLetterBytes},
+        FillCase{"ClosingBroughtByAnAnswer",
+                 PlaceholderForm::Html,
+                 "&lt;product&lt;activity&gt;",
+                 {{Field::Topic, ">!"}, {Field::Product, "P"}},
+                 kMaxLetterBytes},
+        FillCase{"AnswerEndsInALeadByte",
+                 PlaceholderForm::Text,
+                 "<activity><product> <product>\xC3\xA9<product>",
+                 {{Field::Topic, "x\xE2"}, {Field::Product, "P"}},
+                 kMaxLetterBytes},
+        FillCase{"ExplodingAnswersStop", PlaceholderForm::Text, repeated("<activity> ", 100), explodingAnswers(),
+                 std::size_t{1} << 20},
+        FillCase{"ExplodingAnswersStopHtml", PlaceholderForm::Html, repeated("&lt;activity&gt; ", 100),
+                 explodingAnswers(), std::size_t{1} << 20},
+        // Over a quarter of a million pieces: the letter is finished one step after the other.
+        FillCase{"ManyStartBytes",
+                 PlaceholderForm::Html,
+                 repeated("&lt;activity&gt;&lt;product&gt;", 100),
+                 {{Field::Topic, "x<product>"}, {Field::Product, repeated("&", 3000) + "<name>"}, {Field::Site, "S"}},
+                 kMaxLetterBytes},
+        FillCase{"ManyStartBytesInAnItem",
+                 PlaceholderForm::Html,
+                 repeated("&lt;fact 1&gt;&lt;fact 2&gt;", 100),
+                 {{Field::Facts, "<fact 2>\r\n" + repeated("&", 3000) + "<name>"}, {Field::Site, "S"}},
+                 kMaxLetterBytes},
+        FillCase{"ManyStartBytesPastTheLimit",
+                 PlaceholderForm::Html,
+                 repeated("&lt;activity&gt;", 400),
+                 {{Field::Topic, repeated("<experts>", 3000)}, {Field::Experts, repeated("&", 100)}},
+                 std::size_t{1} << 20}),
     [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(LetterFill, ExplodingAnswersGiveNothingPastTheLimit)
 {
     ProjectRecord record;
-    for (const auto& [field, value] : explodingAnswers(PlaceholderForm::Text))
+    for (const auto& [field, value] : explodingAnswers())
         record.setText(field, value);
     const SubstitutionPlan plan(PlaceholderForm::Text, record, CodePage::utf8());
     EXPECT_FALSE(plan.fill(repeated("<activity> ", 100)).has_value());

@@ -81,14 +81,14 @@ struct WarningCase
     std::string name;
 };
 
-TEST(Messages, WarningTextNamesTheFileInCapitals)
+TEST(Messages, WarningTextNamesTheFileAsItIs)
 {
-    std::vector<WarningCase> cases{WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"},
-                                   WarningCase{"relative.Prj", "RELATIVE.PRJ"}};
+    std::vector<WarningCase> cases{WarningCase{"/some/folder/My golf-2.prj", "My golf-2.prj"},
+                                   WarningCase{"relative.Prj", "relative.Prj"}};
 #if QUILLOMAT_POSIX_FAULTS
-    cases.push_back(WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"});
+    cases.push_back(WarningCase{"caf\xC3\xA9.prj", "caf\xC3\xA9.prj"});
 #else
-    cases.push_back(WarningCase{"C:\\golf\\Letters.prj", "LETTERS.PRJ"});
+    cases.push_back(WarningCase{"C:\\golf\\Letters.prj", "Letters.prj"});
 #endif
     for (const WarningCase& c : cases) {
         EXPECT_EQ(writeWarningText(c.path),
@@ -103,8 +103,13 @@ TEST(Messages, SaveFailureFitsTheCause)
 {
     // What failed and why, and the warning the window and quillomat-cli show for it.
     const std::vector<std::tuple<Kind, int, std::string>> cases = {
+#ifdef _WIN32
         {Kind::NotWritable, EACCES,
          writeWarningText("p.prj") + "\rCannot replace file \"/data/golf/p.prj\". Permission denied."},
+#else
+        // The advice about Windows file attributes only where it applies.
+        {Kind::NotWritable, EACCES, "Cannot replace file \"/data/golf/p.prj\". Permission denied."},
+#endif
         {Kind::CannotCreate, ENOENT,
          "Cannot save file \"/data/golf/p.prj\". The folder \"/data/golf\" does not exist."},
         {Kind::CannotCreate, EACCES,

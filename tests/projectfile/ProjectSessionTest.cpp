@@ -24,22 +24,16 @@ class ScriptedPrompts : public SessionPrompts
 public:
     struct Shown
     {
-        std::string what; // "question", "open", "save", "warning", "unsaved" or "replace"
+        std::string what; // "open", "save", "warning", "unsaved" or "replace"
         std::string caption;
         std::string text; // the question, the offered file name, or for a warning "path: reason"
         std::string filter;
     };
 
-    std::deque<bool> answers; // questions and replace questions
+    std::deque<bool> answers; // replace questions
     std::deque<std::optional<fs::path>> files;
     std::deque<UnsavedChoice> unsavedChoices;
     std::vector<Shown> shown;
-
-    bool ask(std::string_view caption, std::string_view text) override
-    {
-        shown.push_back({"question", std::string(caption), std::string(text), {}});
-        return nextAnswer(text);
-    }
 
     UnsavedChoice askToSaveChanges(std::string_view caption, const fs::path& currentFile) override
     {
@@ -226,16 +220,14 @@ TEST(ProjectSession, EachDialogOffersItsOwnLastChoice)
     ASSERT_TRUE(session.saveAs(record, prompts));
     ASSERT_TRUE(session.saveAs(record, prompts));
     ProjectRecord opened = record;
-    prompts.answers = {true};
     prompts.files = {dir / "first.prj"};
     ASSERT_TRUE(session.openProject(opened, prompts));
 
-    ASSERT_EQ(prompts.shown.size(), 4u);
+    ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[0].text, "");
     EXPECT_EQ(prompts.shown[1].text, (dir / "first").string()) << "the name as chosen, before .prj was added";
-    EXPECT_EQ(prompts.shown[2].what, "question");
-    EXPECT_EQ(prompts.shown[3].what, "open");
-    EXPECT_EQ(prompts.shown[3].text, "") << "the open dialog keeps its own last choice";
+    EXPECT_EQ(prompts.shown[2].what, "open");
+    EXPECT_EQ(prompts.shown[2].text, "") << "the open dialog keeps its own last choice";
 }
 
 TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
@@ -246,7 +238,6 @@ TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
 
     ProjectSession session;
     ScriptedPrompts prompts;
-    prompts.answers = {true};
     prompts.files = {dir / "golf.prj"};
     ProjectRecord record;
     ASSERT_TRUE(session.openProject(record, prompts));
@@ -255,16 +246,13 @@ TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_FALSE(session.untitled());
     EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
-    ASSERT_EQ(prompts.shown.size(), 2u);
+    // Nothing unsaved: no question before the dialog.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].what, "open");
     EXPECT_EQ(prompts.shown[0].caption, "Open Project");
-    EXPECT_EQ(prompts.shown[0].text,
-              "Are you sure you want to open a project and lose the changes in the current one?");
-    EXPECT_EQ(prompts.shown[1].what, "open");
-    EXPECT_EQ(prompts.shown[1].caption, "Open Project");
-    EXPECT_EQ(prompts.shown[1].filter, "Projects (*.prj)|*.prj");
+    EXPECT_EQ(prompts.shown[0].filter, "Projects (*.prj)|*.prj");
 
     // The open dialog offers the file chosen last time.
-    prompts.answers = {true};
     prompts.files = {std::nullopt};
     EXPECT_FALSE(session.openProject(record, prompts));
     EXPECT_EQ(prompts.shown.back().text, (dir / "golf.prj").string());
@@ -279,15 +267,14 @@ TEST(ProjectSession, NewProjectResetsTheRecordAndTheCaption)
     prompts.files = {dir / "golf"};
     ASSERT_TRUE(session.saveAs(record, prompts));
 
-    prompts.answers = {true};
+    prompts.shown.clear();
     ASSERT_TRUE(session.newProject(record, prompts));
 
     EXPECT_EQ(record, ProjectRecord());
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
     EXPECT_EQ(session.caption(), "Quillomat - Untitled");
-    EXPECT_EQ(prompts.shown.back().caption, "New Project");
-    EXPECT_EQ(prompts.shown.back().text, "Are you sure you want to create a new project?");
+    EXPECT_TRUE(prompts.shown.empty()) << "nothing was unsaved, so nothing was asked";
 
     // The next Save asks for a name again.
     prompts.files = {std::nullopt};
@@ -518,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnsavedCase{"Cancel", true, UnsavedChoice::Cancel, nullptr, false, false}),
     [](const testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
 
-TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
+TEST(ProjectSession, NewAndOpenAskOnlyAboutUnsavedChanges)
 {
     const TempDir dir;
     ASSERT_EQ(saveProject(dir / "chess.prj", answeredRecord()), SaveResult::Written);
@@ -535,9 +522,8 @@ TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
     EXPECT_EQ(record, answeredRecord());
 
     prompts.shown.clear();
-    prompts.answers = {true};
     ASSERT_TRUE(session.newProject(record, prompts));
-    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"question"}));
+    EXPECT_TRUE(prompts.whats().empty());
     EXPECT_EQ(record, ProjectRecord());
 
     prompts.shown.clear();
@@ -579,7 +565,6 @@ TEST(ProjectSession, AFileThatCannotBeReadEndsOpenWithNothingChanged)
     const ProjectRecord before = record;
 
     fs::create_directory(dir / "folder.prj");
-    prompts.answers = {true};
     prompts.files = {dir / "folder.prj"};
     expectUnreadable([&] { session.openProject(record, prompts); });
 

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <memory>
@@ -187,6 +189,30 @@ private slots:
                                 "that are filled again and again. No letter was written for it.")
                      .arg(inTemp(QStringLiteral("Templates/Template2.txt"))));
         QVERIFY(preview->shownLetter().tooLarge);
+    }
+
+    // The preview fits the screen's work area, can be resized, and Escape closes it.
+    void fitsTheScreenAndClosesWithEscape()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionPreview")->trigger();
+        QPointer<PreviewWindow> preview = w.form->previewWindow();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview.data()));
+        const QRect available = preview->screen()->availableGeometry();
+        QVERIFY2(available.contains(preview->frameGeometry()) || available.contains(preview->geometry()),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(preview->width())
+                                .arg(preview->height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QVERIFY(preview->minimumSize() != preview->maximumSize());
+        QVERIFY(preview->windowTitle().contains(QStringLiteral("Quillomat")));
+
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview.data()));
+        QTest::keyClick(preview->findChild<QTextBrowser*>(QStringLiteral("previewView")), Qt::Key_Escape);
+        QTRY_VERIFY(!preview || !preview->isVisible());
     }
 
 private:
