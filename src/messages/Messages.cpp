@@ -39,11 +39,10 @@ std::string_view bareQuestion(std::string_view question)
 std::string questionPlace(Field field)
 {
     const FieldInfo& info = fieldInfo(field);
-    std::string question = "\u201C" + std::string(bareQuestion(info.question)) + "\u201D";
+    std::string question = "\"" + std::string(bareQuestion(info.question)) + "\"";
     if (field == Field::Question1 || field == Field::Question2 || field == Field::Question3)
-        question += " of \u201C" + std::string(kSharedQuestion) + "\u201D";
-    return question + " on the page \u201C" + std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) +
-           "\u201D";
+        question += " of \"" + std::string(kSharedQuestion) + "\"";
+    return question + " on the page \"" + std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) + "\"";
 }
 
 std::string refusedAnswerText(Field field, AnswerProblem problem)

@@ -17,8 +17,8 @@ namespace quillomat {
 std::string answerProblemText(AnswerProblem problem);
 
 // A question in the user's own words, as the window shows it, and the page it is on:
-// "“What is the name of your product?” on the page “General”". A question of the shared rows
-// reads "“Question 2” of “What are the questions ...?”". UTF-8.
+// "\"What is the name of your product?\" on the page \"General\"". A question of the shared
+// rows reads "\"Question 2\" of \"What are the questions ...?\" on the page ...".
 std::string questionPlace(Field field);
 
 // Why the window undid a change to `field`, naming the question and its page: "The answer
