@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -18,6 +19,34 @@ QFont wizardFont(qreal pointSize, bool bold)
     QFont font(family);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+QString firstFixedPitchFamily(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch)
+{
+    for (const QString& family : families) {
+        if (isFixedPitch(family))
+            return family;
+    }
+    return {};
+}
+
+QFont fixedPitchFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // QFontInfo tells what the family draws with, which is what the reader sees; the font
+    // database only repeats what a font file claims.
+    const auto drawsFixed = [&system](const QString& family) {
+        QFont font(family);
+        font.setPointSizeF(system.pointSizeF());
+        return QFontInfo(font).fixedPitch();
+    };
+    const QString family = firstFixedPitchFamily(QStringList{system.family()} + QFontDatabase::families(), drawsFixed);
+    QFont font = system;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
     return font;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace quillomat {
 
@@ -17,6 +19,15 @@ inline constexpr char kProductAddress[] = "https://quillomat.example.com/";
 
 // The wizard's font: Verdana where it is installed, else DejaVu Sans.
 QFont wizardFont(qreal pointSize = 8, bool bold = false);
+
+// The first of `families` that `isFixedPitch` says draws every character the same width, or
+// an empty string when none does.
+QString firstFixedPitchFamily(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch);
+
+// A font whose characters all have the same width, for the text letters: the system's fixed
+// font where it really is one, else the first installed family that is. Some systems name a
+// proportional family (one that only calls itself "Mono") as their fixed font.
+QFont fixedPitchFont();
 
 // What start-up sets before the first window: the application title and the font; the
 // settings of earlier versions are taken over (takeOverFormerSettings).

@@ -112,6 +112,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(wizardFont());
+    m_runSettings.untitledName = tr("Untitled").toStdString();
 
     // The banner and the pages sit in a scroll area that scrolls only when the screen's work
     // area is smaller than the window; the button row below it always stays in view.
@@ -179,6 +180,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::setRunSettings(RunSettings settings)
 {
     m_runSettings = std::move(settings);
+    m_runSettings.untitledName = tr("Untitled").toStdString();
     showLetterFolder();
 }
 
@@ -196,34 +198,34 @@ void TMainForm::buildMenus()
         connect(action, &QAction::triggered, this, handler);
     };
 
-    QMenu* project = bar->addMenu(QStringLiteral("&Project"));
+    QMenu* project = bar->addMenu(tr("&Project"));
     project->setObjectName(QStringLiteral("menuProject"));
-    addItem(project, QStringLiteral("&New Project..."), "actionNewProject", &TMainForm::newProject,
+    addItem(project, tr("&New Project..."), "actionNewProject", &TMainForm::newProject,
             QKeySequence(Qt::CTRL | Qt::Key_N));
     project->addSeparator();
-    addItem(project, QStringLiteral("&Open Project"), "actionOpenProject", &TMainForm::openProject,
+    addItem(project, tr("&Open Project"), "actionOpenProject", &TMainForm::openProject,
             QKeySequence(Qt::CTRL | Qt::Key_O));
     m_recentMenu = project->addMenu(tr("&Recent Projects"));
     m_recentMenu->setObjectName(QStringLiteral("menuRecentProjects"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainForm::fillRecentMenu);
     project->addSeparator();
-    addItem(project, QStringLiteral("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject,
+    addItem(project, tr("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject,
             QKeySequence(Qt::CTRL | Qt::Key_S));
-    addItem(project, QStringLiteral("Save Current Project &As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs,
+    addItem(project, tr("Save Current Project &As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs,
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
-    addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
+    addItem(project, tr("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
     addItem(project, tr("Pre&view a Letter..."), "actionPreview", &TMainForm::showPreview);
     project->addSeparator();
-    QAction* exit = project->addAction(QStringLiteral("E&xit"));
+    QAction* exit = project->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("actionExit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    addItem(help, QStringLiteral("&Contents"), "actionContents", &TMainForm::openProductAddress);
-    addItem(help, QStringLiteral("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
+    addItem(help, tr("&Contents"), "actionContents", &TMainForm::openProductAddress);
+    addItem(help, tr("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
     help->addSeparator();
     addItem(help, tr("&About Quillomat"), "actionAbout", &TMainForm::showAbout);
     // Go Back and Proceed take B and N; the menus keep P (Project) and H (Help).
@@ -309,18 +311,18 @@ void TMainForm::buildButtons()
     layout->setSpacing(7);
     centralWidget()->layout()->addWidget(row);
 
-    m_btnExit = new QPushButton(QStringLiteral("&Quit"), row);
+    m_btnExit = new QPushButton(tr("&Quit"), row);
     m_btnExit->setObjectName(QStringLiteral("btnExit"));
     m_btnExit->setFixedSize(97, 33);
     connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    m_btnPrev = new QPushButton(QStringLiteral("Go &Back"), row);
+    m_btnPrev = new QPushButton(tr("Go &Back"), row);
     m_btnPrev->setObjectName(QStringLiteral("btnPrev"));
     m_btnPrev->setFixedSize(121, 33);
     m_btnPrev->setEnabled(false);
     connect(m_btnPrev, &QPushButton::clicked, this, &TMainForm::goToPreviousPage);
 
-    m_btnNext = new QPushButton(QStringLiteral("Proceed To &Next Step"), row);
+    m_btnNext = new QPushButton(tr("Proceed To &Next Step"), row);
     m_btnNext->setObjectName(QStringLiteral("btnNext"));
     m_btnNext->setFixedSize(177, 33);
     m_btnNext->setIcon(pictureIcon(QStringLiteral("proceed"), QSize(16, 16)));
@@ -526,7 +528,7 @@ void TMainForm::browseOutputFolder()
 {
     runCommand([this] {
         QLineEdit* field = static_cast<WelcomePage*>(m_pages.front())->outputFolderEdit();
-        const auto folder = m_dialogs.existingFolder(this, QStringLiteral("Browse for Folder"), field->text());
+        const auto folder = m_dialogs.existingFolder(this, tr("Browse for Folder"), field->text());
         if (folder)
             field->setText(folderFieldText(*folder));
     });
@@ -613,8 +615,11 @@ void TMainForm::updateCaption()
 {
     // Qt reads "[*]" in a caption as its modified marker; doubled, it is shown as written.
     // The one at the end marks unsaved changes the desktop's way.
-    setWindowTitle(QString::fromUtf8(session().caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
-                   QStringLiteral("[*]"));
+    const QString caption =
+        session().untitled()
+            ? tr("Quillomat - Untitled")
+            : tr("Quillomat - %1").arg(QString::fromStdU16String(session().currentFile().filename().u16string()));
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
     setWindowModified(m_commands->modified());
     showLetterFolder();
 }
@@ -631,7 +636,7 @@ void TMainForm::showLetterFolder()
     };
     auto* welcome = static_cast<WelcomePage*>(m_pages.front());
     welcome->outputFolderEdit()->setPlaceholderText(
-        absolute(letterFolder("", projectFile, m_runSettings.documentsFolder)));
+        absolute(letterFolder("", projectFile, m_runSettings.documentsFolder, m_runSettings.untitledName)));
     RunSettings settings = m_runSettings;
     settings.projectFile = projectFile;
     welcome->letterFolderLabel()->setText(tr("Letters go to: %1").arg(absolute(runFolder(m_record, settings))));

@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "Application.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "Messages.h"
@@ -119,7 +120,9 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         return page;
     }
     out.remove(QLatin1Char('\r'));
-    out = QStringLiteral("<pre style=\"font-family:monospace\">") + out + QStringLiteral("</pre>");
+    // The <pre> keeps the lines and blanks; the font is the document's own, chosen to be
+    // fixed-pitch, which a family named here could override with one that is not.
+    out = QStringLiteral("<pre>") + out + QStringLiteral("</pre>");
     return page;
 }
 
@@ -270,7 +273,7 @@ void PreviewWindow::refresh()
 
     const int scroll = m_view->verticalScrollBar() ? m_view->verticalScrollBar()->value() : 0;
     if (entry.kind == TemplateKind::Text)
-        m_view->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_view->document()->setDefaultFont(fixedPitchFont());
     else
         m_view->document()->setDefaultFont(font());
     m_view->setHtml(m_page.html);

@@ -15,11 +15,6 @@ namespace quillomat {
 
 class Dialogs;
 
-// The quit question, asked on every way of closing the main window while nothing is unsaved.
-inline constexpr char kQuitCaption[] = "Quit";
-inline constexpr char kQuitQuestion[] =
-    "Are you sure you want to exit the program? Changes to the current sales letter will not be saved!";
-
 // How many projects the Recent Projects list keeps.
 inline constexpr int kRecentProjectCount = 8;
 

@@ -335,9 +335,8 @@ void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
 
 WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kWelcomePage, record, parent)
 {
-    addHeading(QStringLiteral("Welcome to Quillomat"), 12);
-    addText(
-        QStringLiteral("To begin, select which of the templates below that you'd like to use for your sales letter."));
+    addHeading(tr("Welcome to Quillomat"), 12);
+    addText(tr("To begin, select which of the templates below that you'd like to use for your sales letter."));
     // Access keys clear of the menus' (P, H) and the buttons' (B, N, Q).
     const std::pair<Field, QLatin1String> accessKeys[] = {{Field::CheckBox1, QLatin1String("All")},
                                                           {Field::CheckBox2, QLatin1String("ML")},
@@ -351,14 +350,14 @@ WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kW
         column()->addSpacing(2);
     }
     column()->addSpacing(kGroupGap * 2);
-    addHeading(QStringLiteral("Output Location"), 10);
+    addHeading(tr("Output Location"), 10);
 
     // The folder field with its browse button at the right end, as one 553-pixel row; the
     // button is a stop of its own in the Tab order.
     m_outputFolder = makeLineEdit(Field::OutputDirectory, kFolderWidth - kBrowseButtonWidth - kBrowseButtonGap);
-    m_browse = new QAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), QStringLiteral("Browse"), this);
+    m_browse = new QAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), tr("Browse"), this);
     m_browse->setObjectName(QStringLiteral("OutputDirectoryBrowse"));
-    m_browse->setToolTip(QStringLiteral("Choose a folder"));
+    m_browse->setToolTip(tr("Choose a folder"));
     auto* browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("OutputDirectoryBrowseButton"));
     browseButton->setDefaultAction(m_browse);
@@ -488,11 +487,11 @@ void QuestionPage::addSharedQuestionRows()
 
 FinishPage::FinishPage(ProjectRecord& record, QWidget* parent) : WizardPage(kFinishPage, record, parent)
 {
-    addHeading(QStringLiteral("You have finished the wizard!"), 12);
-    addText(QStringLiteral("You are now a click to building your sales letters. Just hit the Generate button below "
-                           "and the program will then generate the sales letters for you!"));
+    addHeading(tr("You have finished the wizard!"), 12);
+    addText(tr("You are now a click to building your sales letters. Just hit the Generate button below "
+               "and the program will then generate the sales letters for you!"));
     column()->addSpacing(kGroupGap * 2);
-    m_produce = new QPushButton(QStringLiteral("Produce &Sales Letters!"), this);
+    m_produce = new QPushButton(tr("Produce &Sales Letters!"), this);
     m_produce->setObjectName(QStringLiteral("Button1"));
     m_produce->setFont(wizardFont(12));
     m_produce->setFixedSize(205, 49);

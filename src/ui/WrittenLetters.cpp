@@ -49,9 +49,10 @@ std::vector<fs::path> WrittenLetters::othersIn(const fs::path& folder, const std
 
 fs::path runFolder(const ProjectRecord& record, const RunSettings& settings)
 {
-    const fs::path folder = settings.outputFolder ? *settings.outputFolder
-                                                  : letterFolder(record.text(Field::OutputDirectory),
-                                                                 settings.projectFile, settings.documentsFolder);
+    const fs::path folder = settings.outputFolder
+                                ? *settings.outputFolder
+                                : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
+                                               settings.documentsFolder, settings.untitledName);
     std::error_code ignored;
     const fs::path absolute = fs::absolute(folder, ignored);
     return (absolute.empty() ? folder : absolute).lexically_normal();

@@ -333,7 +333,7 @@ TEST(CliGetSet, GetOutputFedToSetGivesTheSameRecord)
         std::vector<std::string> args = {"set", (dir / "b.prj").string()};
         for (const std::string& line : lines(get.out))
             args.push_back(line);
-        ASSERT_EQ(args.size(), 66u);
+        ASSERT_EQ(args.size(), kFieldCount + 2);
         const CliRun set = cli(args);
         ASSERT_EQ(set.exitCode, kExitOk) << set.err;
         EXPECT_EQ(load(dir / "b.prj"), record);
@@ -351,12 +351,27 @@ TEST(Cli, HelpAndBadCommandLines)
     const CliRun none = cli({});
     EXPECT_EQ(none.exitCode, kExitUsage);
     EXPECT_EQ(none.err, "quillomat-cli: no command given\n\n" + cliUsage());
-    EXPECT_EQ(cli({"frobnicate"}).exitCode, kExitUsage);
+    const CliRun unknown = cli({"frobnicate", "a.prj"});
+    EXPECT_EQ(unknown.exitCode, kExitUsage);
+    EXPECT_EQ(unknown.err, "quillomat-cli: unknown command \"frobnicate\"\n\n" + cliUsage());
     EXPECT_EQ(cli({"--help", "get"}).exitCode, kExitUsage);
-    for (const char* command : {"get", "set", "generate"}) {
-        const CliRun commandHelp = cli({command, "--help"});
-        EXPECT_EQ(commandHelp.exitCode, kExitOk) << command;
-        EXPECT_EQ(commandHelp.out, cliUsage()) << command;
+    for (const CliCommand& command : cliCommands()) {
+        const std::string name(command.name);
+        const CliRun commandHelp = cli({name, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, kExitOk) << name;
+        EXPECT_EQ(commandHelp.out, cliUsage()) << name;
+        EXPECT_NE(help.out.find("quillomat-cli " + name + " PROJECT"), std::string::npos) << name;
+    }
+}
+
+// Each command of the table reaches its own code: without a project, each names itself.
+TEST(Cli, EveryCommandRunsItsOwnCode)
+{
+    for (const CliCommand& command : cliCommands()) {
+        const std::string name(command.name);
+        const CliRun run = cli({name});
+        EXPECT_EQ(run.exitCode, kExitUsage) << name;
+        EXPECT_EQ(run.err.rfind("quillomat-cli: " + name, 0), 0u) << run.err;
     }
 }
 

@@ -1,5 +1,6 @@
 // The words for what the core reports as data: file errors, failed saves and refused answers.
 
+#include "CheckMessages.h"
 #include "Messages.h"
 
 #include "TestSupport.h"
@@ -140,6 +141,14 @@ TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
     EXPECT_EQ(refusedAnswerText(Field::OutputDirectory, AnswerProblem::EndOfFileMark),
               "The answer to \"Choose where to place your files\" on the page \"Welcome\" " +
                   answerProblemText(AnswerProblem::EndOfFileMark) + ". The change was undone.");
+}
+
+TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
+{
+    EXPECT_EQ(numberList({}), "");
+    EXPECT_EQ(numberList({4}), "4");
+    EXPECT_EQ(numberList({5, 11}), "5, 11");
+    EXPECT_EQ(numberList({1, 2, 3, 5, 6, 9}), "1-3, 5, 6, 9");
 }
 
 } // namespace

@@ -24,10 +24,9 @@ class ScriptedPrompts : public SessionPrompts
 public:
     struct Shown
     {
-        std::string what; // "open", "save", "warning", "unsaved" or "replace"
-        std::string caption;
-        std::string text; // the question, the offered file name, or for a warning "path: reason"
-        std::string filter;
+        std::string what;    // "open", "save", "warning", "unsaved" or "replace"
+        std::string command; // for a question about unsaved changes: the command that asks it
+        std::string text;    // the offered file name, the current file, or for a warning "path: reason"
     };
 
     std::deque<bool> answers; // replace questions
@@ -35,9 +34,9 @@ public:
     std::deque<UnsavedChoice> unsavedChoices;
     std::vector<Shown> shown;
 
-    UnsavedChoice askToSaveChanges(std::string_view caption, const fs::path& currentFile) override
+    UnsavedChoice askToSaveChanges(SessionCommand command, const fs::path& currentFile) override
     {
-        shown.push_back({"unsaved", std::string(caption), currentFile.string(), {}});
+        shown.push_back({"unsaved", nameOf(command), currentFile.string()});
         if (unsavedChoices.empty()) {
             ADD_FAILURE() << "unexpected question about unsaved changes";
             return UnsavedChoice::Cancel;
@@ -49,7 +48,7 @@ public:
 
     bool confirmReplace(const fs::path& path) override
     {
-        shown.push_back({"replace", {}, path.string(), {}});
+        shown.push_back({"replace", {}, path.string()});
         return nextAnswer(path.string());
     }
 
@@ -61,21 +60,13 @@ public:
         return result;
     }
 
-    std::optional<fs::path> chooseFileToOpen(std::string_view title, std::string_view filter,
-                                             const fs::path& lastChosen) override
-    {
-        return choose("open", title, filter, lastChosen);
-    }
+    std::optional<fs::path> chooseFileToOpen(const fs::path& lastChosen) override { return choose("open", lastChosen); }
 
-    std::optional<fs::path> chooseFileToSave(std::string_view title, std::string_view filter,
-                                             const fs::path& lastChosen) override
-    {
-        return choose("save", title, filter, lastChosen);
-    }
+    std::optional<fs::path> chooseFileToSave(const fs::path& lastChosen) override { return choose("save", lastChosen); }
 
     void saveFailed(const FileError& error) override
     {
-        shown.push_back({"warning", {}, error.path().string() + ": " + systemErrorText(error.code()), {}});
+        shown.push_back({"warning", {}, error.path().string() + ": " + systemErrorText(error.code())});
         failures.push_back(error);
     }
 
@@ -93,10 +84,22 @@ private:
         return answer;
     }
 
-    std::optional<fs::path> choose(const std::string& what, std::string_view title, std::string_view filter,
-                                   const fs::path& lastChosen)
+    static std::string nameOf(SessionCommand command)
     {
-        shown.push_back({what, std::string(title), lastChosen.string(), std::string(filter)});
+        switch (command) {
+        case SessionCommand::NewProject:
+            return "New Project";
+        case SessionCommand::OpenProject:
+            return "Open Project";
+        case SessionCommand::Quit:
+            return "Quit";
+        }
+        return {};
+    }
+
+    std::optional<fs::path> choose(const std::string& what, const fs::path& lastChosen)
+    {
+        shown.push_back({what, {}, lastChosen.string()});
         if (files.empty()) {
             ADD_FAILURE() << "unexpected " << what << " dialog";
             return std::nullopt;
@@ -160,7 +163,6 @@ TEST(ProjectSession, StartsUntitled)
     const ProjectSession session;
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
 }
 
 TEST(ProjectSession, SaveWhileUntitledAsksForANameAndAppendsTheExtension)
@@ -175,14 +177,11 @@ TEST(ProjectSession, SaveWhileUntitledAsksForANameAndAppendsTheExtension)
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].what, "save");
-    EXPECT_EQ(prompts.shown[0].caption, "Save Project");
-    EXPECT_EQ(prompts.shown[0].filter, "Projects (*.prj)|*.prj");
     EXPECT_EQ(prompts.shown[0].text, "") << "nothing is offered the first time";
     EXPECT_TRUE(fs::exists(dir / "golf.prj"));
     EXPECT_FALSE(fs::exists(dir / "golf"));
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_FALSE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
 
     ProjectRecord loaded;
     loadProject(dir / "golf.prj", loaded);
@@ -206,7 +205,8 @@ TEST(ProjectSession, LaterSaveWritesTheSameFileWithoutADialog)
     ProjectRecord loaded;
     loadProject(dir / "golf.PRJ", loaded);
     EXPECT_EQ(loaded.text(Field::Topic), "tennis");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.PRJ");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "golf.PRJ");
 }
 
 TEST(ProjectSession, EachDialogOffersItsOwnLastChoice)
@@ -245,12 +245,9 @@ TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
     EXPECT_EQ(record, saved);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_FALSE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
     // Nothing unsaved: no question before the dialog.
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].what, "open");
-    EXPECT_EQ(prompts.shown[0].caption, "Open Project");
-    EXPECT_EQ(prompts.shown[0].filter, "Projects (*.prj)|*.prj");
 
     // The open dialog offers the file chosen last time.
     prompts.files = {std::nullopt};
@@ -273,7 +270,7 @@ TEST(ProjectSession, NewProjectResetsTheRecordAndTheCaption)
     EXPECT_EQ(record, ProjectRecord());
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
+    EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(prompts.shown.empty()) << "nothing was unsaved, so nothing was asked";
 
     // The next Save asks for a name again.
@@ -318,7 +315,7 @@ TEST_P(RefusedCommand, ChangesNothing)
     EXPECT_EQ(record, before);
     EXPECT_TRUE(session.modified(record));
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
     EXPECT_EQ(prompts.whats(), GetParam().shown);
     ProjectRecord onDisk;
     loadProject(dir / "golf.prj", onDisk);
@@ -378,7 +375,7 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsKeepsTheOldFileAndTheUnsavedState)
     ASSERT_EQ(prompts.failures.size(), 1u);
     EXPECT_EQ(prompts.failures[0].kind(), FileError::Kind::CannotCreate);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
     EXPECT_TRUE(session.modified(record));
     EXPECT_FALSE(fs::exists(dir / "missing folder"));
 }
@@ -395,7 +392,7 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsWhileUntitledStaysUntitled)
 
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"save", "warning"}));
     EXPECT_TRUE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
+    EXPECT_EQ(session.currentFile(), fs::path());
     EXPECT_TRUE(session.modified(record));
 }
 
@@ -418,7 +415,8 @@ TEST(ProjectSession, SaveAsAsksBeforeReplacingAnExistingFile)
     ProjectRecord loaded;
     loadProject(dir / "other.prj", loaded);
     EXPECT_EQ(loaded, record);
-    EXPECT_EQ(session.caption(), "Quillomat - other.prj");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "other.prj");
 }
 
 TEST(ProjectSession, KnowsWhenTheAnswersDifferFromTheLastSaveOrOpen)
@@ -481,11 +479,11 @@ TEST_P(UnsavedChanges, AreSavedDiscardedOrKept)
     if (row.saveAsAnswer)
         prompts.files = {*row.saveAsAnswer ? std::optional(dir / row.saveAsAnswer) : std::nullopt};
 
-    EXPECT_EQ(session.settleUnsavedChanges(record, prompts, "Quit"), row.goesOn);
+    EXPECT_EQ(session.settleUnsavedChanges(record, prompts, SessionCommand::Quit), row.goesOn);
 
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown[0].what, "unsaved");
-    EXPECT_EQ(prompts.shown[0].caption, "Quit");
+    EXPECT_EQ(prompts.shown[0].command, "Quit");
     EXPECT_EQ(prompts.shown[0].text, row.titled ? (dir / "golf.prj").string() : "");
     EXPECT_EQ(session.modified(record), !row.savedFirst);
     if (row.savedFirst) {
@@ -518,7 +516,7 @@ TEST(ProjectSession, NewAndOpenAskOnlyAboutUnsavedChanges)
     prompts.files = {dir / "chess.prj"};
     ASSERT_TRUE(session.openProject(record, prompts));
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved", "open"}));
-    EXPECT_EQ(prompts.shown[0].caption, "Open Project");
+    EXPECT_EQ(prompts.shown[0].command, "Open Project");
     EXPECT_EQ(record, answeredRecord());
 
     prompts.shown.clear();
@@ -531,7 +529,7 @@ TEST(ProjectSession, NewAndOpenAskOnlyAboutUnsavedChanges)
     prompts.unsavedChoices = {UnsavedChoice::Discard};
     ASSERT_TRUE(session.newProject(record, prompts));
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved"}));
-    EXPECT_EQ(prompts.shown[0].caption, "New Project");
+    EXPECT_EQ(prompts.shown[0].command, "New Project");
     EXPECT_EQ(record, ProjectRecord());
     EXPECT_TRUE(session.untitled());
 }
@@ -546,7 +544,8 @@ TEST(ProjectSession, OpenFileAsksAboutUnsavedChangesOnly)
     ASSERT_TRUE(session.openFile(dir / "chess.prj", record, prompts));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(record, answeredRecord());
-    EXPECT_EQ(session.caption(), "Quillomat - chess.prj");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "chess.prj");
 
     record.setText(Field::Topic, "tennis");
     prompts.unsavedChoices = {UnsavedChoice::Cancel};
@@ -570,7 +569,7 @@ TEST(ProjectSession, AFileThatCannotBeReadEndsOpenWithNothingChanged)
 
     EXPECT_EQ(record, before);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
 }
 
 TEST(ProjectSession, AFileThatCannotBeReadEndsSaveAsWithNothingChanged)
@@ -586,7 +585,6 @@ TEST(ProjectSession, AFileThatCannotBeReadEndsSaveAsWithNothingChanged)
 
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
     EXPECT_TRUE(fs::is_directory(dir / "folder.prj"));
 }
 

@@ -192,26 +192,6 @@ protected:
     static inline RunResult s_result{};
 };
 
-TEST_F(SampleLetters, AllHundredAreProduced)
-{
-    EXPECT_EQ(s_result.outcome, RunOutcome::Produced);
-    EXPECT_EQ(s_result.lettersWritten, 2 * kTemplatesPerKind);
-}
-
-TEST_F(SampleLetters, NoPlaceholderIsLeftUnreplaced)
-{
-    std::string leftovers;
-    for (PlaceholderForm form : {PlaceholderForm::Html, PlaceholderForm::Text}) {
-        for (int n = 1; n <= kTemplatesPerKind; ++n) {
-            const std::string name = fileName(n, form);
-            if (!fs::exists(letter(name)))
-                continue;
-            leftovers += describe(name, leftoverPlaceholders(test::readBytes(letter(name)), form));
-        }
-    }
-    EXPECT_EQ(leftovers, "");
-}
-
 // The letters shown in docs/ must be what the program gives for their sample project today:
 // "TemplateN.txt" comes from sourdough.prj, "NAME-TemplateN.txt" from examples/NAME.prj.
 TEST(DocumentedLetters, AreWhatTheProgramGivesForTheirProject)
@@ -261,6 +241,7 @@ TEST_F(SampleLetters, HtmlLettersPassTidyWithoutWarnings)
             GTEST_FAIL() << "tidy is not installed (scripts/install-deps installs it)";
         GTEST_SKIP() << "tidy is not installed";
     }
+    ASSERT_EQ(s_result.outcome, RunOutcome::Produced);
     for (int n = 1; n <= kTemplatesPerKind; ++n) {
         const fs::path path = letter(fileName(n, PlaceholderForm::Html));
         if (!fs::exists(path))

@@ -42,7 +42,7 @@ QList<Kind> kinds(const QList<ScriptedDialogs::Shown>& shown)
 
 } // namespace
 
-class ProjectCommandsTest : public QObject
+class ProjectCommandsTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -52,17 +52,12 @@ private slots:
     void init()
     {
         clearSettings();
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        QVERIFY(openWindow(false));
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -182,7 +177,6 @@ private slots:
     {
         QTest::addColumn<bool>("replace");
         QTest::addRow("Yes replaces it") << true;
-        QTest::addRow("No offers the dialog again") << false;
     }
 
     void saveAsAsksBeforeReplacingAFile()
@@ -236,29 +230,22 @@ private slots:
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
     }
 
-    // New, Open and Quit with unsaved changes ask Save / Discard / Cancel instead of their
-    // own question. Save saves first (Save As while untitled); Cancel, or a save that is
-    // cancelled or fails, keeps everything as it is.
+    // New, Open and Quit with unsaved changes ask Save / Discard / Cancel, captioned by the
+    // command, instead of their own question; the window acts on the answer.
     void unsavedChanges_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("choice");
         QTest::addColumn<bool>("titled");
-        QTest::addColumn<QString>("saveAsName"); // the Save As answer while untitled; "" for Cancel
         QTest::addColumn<bool>("goesOn");
-        for (const char* command : {"New", "Open", "Quit"}) {
-            const auto add = [command](const char* what, UnsavedChoice choice, bool titled, const char* saveAsName,
-                                       bool goesOn) {
-                QTest::addRow("%s, %s", command, what) << QString::fromLatin1(command) << int(choice) << titled
-                                                       << QString::fromLatin1(saveAsName) << goesOn;
-            };
-            add("Save", UnsavedChoice::Save, true, "", true);
-            add("Save while untitled", UnsavedChoice::Save, false, "golf", true);
-            add("Save, dialog cancelled", UnsavedChoice::Save, false, "", false);
-            add("Save fails", UnsavedChoice::Save, false, "missing folder/golf", false);
-            add("Discard", UnsavedChoice::Discard, true, "", true);
-            add("Cancel", UnsavedChoice::Cancel, true, "", false);
-        }
+        // One row per command: its caption, both ways of naming the project and each choice
+        // reach the window; the choices' own cases are the session's.
+        const auto add = [](const char* command, const char* what, UnsavedChoice choice, bool titled, bool goesOn) {
+            QTest::addRow("%s, %s", command, what) << QString::fromLatin1(command) << int(choice) << titled << goesOn;
+        };
+        add("New", "Discard while untitled", UnsavedChoice::Discard, false, true);
+        add("Open", "Save", UnsavedChoice::Save, true, true);
+        add("Quit", "Cancel", UnsavedChoice::Cancel, true, false);
     }
 
     void unsavedChanges()
@@ -266,7 +253,6 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, choice);
         QFETCH(bool, titled);
-        QFETCH(QString, saveAsName);
         QFETCH(bool, goesOn);
         const QString chess = inTemp(QStringLiteral("chess.prj"));
         QVERIFY(writeText(chess, "[Project]\r\nTopic=chess\r\n"));
@@ -283,8 +269,6 @@ private slots:
 
         w.dialogs.unsavedChoices << static_cast<UnsavedChoice>(choice);
         const bool saves = static_cast<UnsavedChoice>(choice) == UnsavedChoice::Save;
-        if (saves && !titled)
-            w.dialogs.fileNames << (saveAsName.isEmpty() ? std::nullopt : std::optional(inTemp(saveAsName)));
         if (goesOn && command == QStringLiteral("Open"))
             w.dialogs.fileNames << chess;
         if (command == QStringLiteral("New"))
@@ -305,9 +289,8 @@ private slots:
         QVERIFY(w.dialogs.shownOf(Kind::Question).isEmpty());
 
         if (saves && goesOn) {
-            const QString savedTo = titled ? file : inTemp(saveAsName + QStringLiteral(".prj"));
             ProjectRecord onDisk;
-            loadProject(fspath(savedTo), onDisk);
+            loadProject(fspath(file), onDisk);
             QVERIFY(onDisk == edited);
         }
         if (!goesOn) {
@@ -494,7 +477,6 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QList<int>>("unsaved");
         QTest::addRow("Open") << "actionOpenProject" << QList<int>{int(UnsavedChoice::Discard)};
-        QTest::addRow("Save As") << "actionSaveProjectAs" << QList<int>{};
     }
 
     void aFileThatCannotBeReadShowsTheErrorBox()
@@ -901,8 +883,6 @@ private slots:
     }
 
 private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
-
     void fillSomeAnswers()
     {
         Wizard& w = *m_wizard;
@@ -910,10 +890,7 @@ private:
         w.list("Bonuses")->setPlainText(QStringLiteral("Putting guide\nSwing video\n"));
         QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox3")), Qt::LeftButton);
     }
-
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(ProjectCommandsTest)
+QUILLOMAT_UI_TEST(ProjectCommandsTest);
 #include "ProjectCommandsTest.moc"

@@ -34,7 +34,7 @@ struct Step
 
 } // namespace
 
-class RunTest : public QObject
+class RunTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -43,20 +43,15 @@ private slots:
 
     void init()
     {
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_wizard = std::make_unique<Wizard>();
         // The documents folder and the template folder are the test's own.
-        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
+        QVERIFY(openWindow(true));
         m_steps.clear();
         connect(m_wizard->form.get(), &TMainForm::runProgress, this, &RunTest::noteStep);
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
-        m_temp.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -442,8 +437,6 @@ private slots:
     }
 
 private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
-
     void noteStep(int percent)
     {
         const auto* progress = m_wizard->form->findChild<TProgressForm*>(QStringLiteral("ProgressForm"));
@@ -459,10 +452,8 @@ private:
         QVERIFY(!m_wizard->form->findChild<TProgressForm*>());
     }
 
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
     QList<Step> m_steps;
 };
 
-QTEST_MAIN(RunTest)
+QUILLOMAT_UI_TEST(RunTest);
 #include "RunTest.moc"

@@ -68,7 +68,7 @@ QStringList actionTexts(const QList<QAction*>& actions)
 
 } // namespace
 
-class WindowTest : public QObject
+class WindowTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -77,9 +77,7 @@ private slots:
 
     void init()
     {
-        m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        QVERIFY(openWindow(false));
         // A page is laid out when first shown, as the user would see it.
         QTabWidget* pages = m_wizard->pages();
         for (int i = pages->count() - 1; i >= 0; --i)
@@ -89,8 +87,7 @@ private slots:
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -972,10 +969,7 @@ private slots:
         QVERIFY(runGuarded(w.dialogs, w.form.get(), [] {}));
         QCOMPARE(w.dialogs.shown.size(), 1);
     }
-
-private:
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(WindowTest)
+QUILLOMAT_UI_TEST(WindowTest);
 #include "WindowTest.moc"
