@@ -113,8 +113,11 @@ std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateK
     // Repeated lines are written out before the steps run, so that the steps fill their
     // copies as they fill any other line.
     const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
-    const std::optional<std::string> filled =
-        plan.fill(expandListLines(normalizeLines(templateBytes), form, record, codePage), kMaxLetterBytes);
+    std::optional<std::string> expanded = expandListLines(normalizeLines(templateBytes), form, record, codePage);
+    if (!expanded)
+        return std::nullopt;
+    std::optional<std::string> filled = plan.fill(*expanded, kMaxLetterBytes);
+    expanded.reset();
     if (!filled)
         return std::nullopt;
     // A NUL in the filled text came from an answer (the template's own NUL ended its text
@@ -194,6 +197,8 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     std::unique_ptr<SubstitutionPlan> plans[2];
     auto planFor = [&](bool text) -> const SubstitutionPlan& {
         std::unique_ptr<SubstitutionPlan>& plan = plans[text ? 1 : 0];
+        // The list comes one kind after the other: the other kind's answers are done with.
+        plans[text ? 0 : 1].reset();
         if (!plan)
             plan = std::make_unique<SubstitutionPlan>(text ? PlaceholderForm::Text : PlaceholderForm::Html, record,
                                                       codePage);

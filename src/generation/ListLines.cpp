@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <set>
 
 namespace quillomat {
 
@@ -177,13 +176,21 @@ std::optional<RepeatedLine> repeatedLine(int number, const std::vector<NumberedP
     return line;
 }
 
-// The numbers from the line's range that the placeholder's list has an item for.
-bool hasItem(const NumberedPlaceholder& placeholder, const ItemRange& range, std::size_t number,
-             const ProjectRecord& record)
+// The item numbers a list placeholder of a repeated line is written for: from the line's
+// range (and the list's first filled item) up to the list's last item, counted once per line.
+struct ItemSpan
 {
-    const std::size_t first = std::max(range.first, firstFilledItem(placeholder.step));
+    std::size_t first = 1;
+    std::size_t last = 0; // below first when there is none
+
+    bool holds(std::size_t number) const { return number >= first && number <= last; }
+};
+
+ItemSpan itemSpan(const NumberedPlaceholder& placeholder, const ItemRange& range, const ProjectRecord& record)
+{
     const std::size_t count = record.itemCount(substitutionSteps()[placeholder.step].answer);
-    return number >= first && number <= count && (!range.last || number <= *range.last);
+    return {std::max(range.first, firstFilledItem(placeholder.step)),
+            range.last ? std::min(*range.last, count) : count};
 }
 
 } // namespace
@@ -270,19 +277,29 @@ TemplateLists templateLists(std::string_view text, PlaceholderForm form, const C
 
 std::vector<std::size_t> writtenNumbers(const RepeatedLine& line, const ProjectRecord& record)
 {
-    std::set<std::size_t> numbers;
+    // The union of the lists' spans, which may overlap or leave gaps between them.
+    std::vector<ItemSpan> spans;
     for (const NumberedPlaceholder& placeholder : line.lists) {
-        const std::size_t count = record.itemCount(substitutionSteps()[placeholder.step].answer);
-        const std::size_t last = line.range.last ? std::min(*line.range.last, count) : count;
-        for (std::size_t n = std::max(line.range.first, firstFilledItem(placeholder.step)); n <= last; ++n)
-            numbers.insert(n);
+        const ItemSpan span = itemSpan(placeholder, line.range, record);
+        if (span.first <= span.last)
+            spans.push_back(span);
     }
-    return {numbers.begin(), numbers.end()};
+    std::sort(spans.begin(), spans.end(), [](const ItemSpan& a, const ItemSpan& b) { return a.first < b.first; });
+    std::vector<std::size_t> numbers;
+    std::size_t next = 1;
+    for (const ItemSpan& span : spans) {
+        for (std::size_t n = std::max(next, span.first); n <= span.last; ++n)
+            numbers.push_back(n);
+        next = std::max(next, span.last + 1);
+    }
+    return numbers;
 }
 
-std::string expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
-                            const CodePage& codePage)
+std::optional<std::string> expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                                           const CodePage& codePage, std::size_t limit)
 {
+    if (text.size() > limit)
+        return std::nullopt;
     // Every list placeholder holds a "#": a text without one is left as it is, byte for byte.
     if (text.find('#') == std::string_view::npos)
         return std::string(text);
@@ -297,14 +314,20 @@ std::string expandListLines(std::string_view text, PlaceholderForm form, const P
         if (!repeated) {
             out.append(line.text);
             out.append(line.ending);
+            if (out.size() > limit)
+                return std::nullopt;
             continue;
         }
         const std::vector<std::size_t> numbers = writtenNumbers(*repeated, record);
+        std::vector<ItemSpan> spans;
+        for (const NumberedPlaceholder& placeholder : repeated->lists)
+            spans.push_back(itemSpan(placeholder, repeated->range, record));
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const std::string itemNumber = std::to_string(numbers[i]);
             std::size_t from = 0;
-            for (const NumberedPlaceholder& placeholder : repeated->lists) {
-                if (hasItem(placeholder, repeated->range, numbers[i], record)) {
+            for (std::size_t k = 0; k < repeated->lists.size(); ++k) {
+                const NumberedPlaceholder& placeholder = repeated->lists[k];
+                if (spans[k].holds(numbers[i])) {
                     out.append(line.text.substr(from, placeholder.numberOffset - from));
                     out.append(itemNumber);
                     from = placeholder.numberOffset + placeholder.numberLength;
@@ -319,6 +342,8 @@ std::string expandListLines(std::string_view text, PlaceholderForm form, const P
                 out.append(line.ending);
             else if (i + 1 < numbers.size())
                 out.append("\r\n");
+            if (out.size() > limit)
+                return std::nullopt;
         }
     }
     return out;

@@ -103,8 +103,9 @@ std::vector<std::size_t> writtenNumbers(const RepeatedLine& line, const ProjectR
 // The template text with every repeated line written once per number of writtenNumbers()
 // (each copy with "#" and its range replaced by the number, or the placeholder removed
 // where its list has no such item) and not at all when there is none. Every other byte is
-// kept as it is: a text without list placeholders comes back unchanged.
-std::string expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
-                            const CodePage& codePage);
+// kept as it is: a text without list placeholders comes back unchanged. Nothing when the
+// text would pass `limit` bytes: it is refused before it is built.
+std::optional<std::string> expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                                           const CodePage& codePage, std::size_t limit = kMaxLetterBytes);
 
 } // namespace quillomat

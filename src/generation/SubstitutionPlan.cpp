@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <utility>
 
 // How a letter is filled without a pass over the whole text per step.
@@ -49,8 +50,9 @@ using Index = std::uint32_t;
 constexpr Index kNone = std::numeric_limits<Index>::max();
 
 // Past this many pieces a letter is finished by the flat steps, whose memory is twice the
-// text's whatever the text holds.
-constexpr std::size_t kMaxPieces = std::size_t{1} << 18;
+// text's whatever the text holds. A piece and its candidate take about 52 bytes: two million
+// hold a list of a million items written on lines of their own, at about 100 MB.
+constexpr std::size_t kMaxPieces = std::size_t{1} << 21;
 
 // The longest placeholder, number included, that the matcher looks at in one go.
 constexpr std::size_t kMaxWindow = 256;
@@ -64,12 +66,14 @@ bool isDigit(char c)
 struct Plan
 {
     // One answer as the matcher inserts it, with the start bytes it brings in.
+    // The bytes and offsets live in the plan's arrays, so that a list of a million items costs
+    // a few words per item besides its bytes.
     struct Answer
     {
-        std::string bytes;
-        std::vector<Index> starts;      // offsets of its start bytes
-        std::vector<char> startsOnChar; // whether a character begins there when one begins the answer
-        std::size_t overrun = 0;        // bytes past its end that its last character claims
+        std::string_view bytes;
+        std::span<const Index> starts;      // offsets of its start bytes where a placeholder may begin
+        std::span<const char> startsOnChar; // whether a character begins there when one begins the answer
+        std::size_t overrun = 0;            // bytes past its end that its last character claims
     };
 
     // One step, upper-cased, in the template's form. Its applications are numbered from
@@ -93,6 +97,7 @@ struct Plan
     Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage);
 
     Match firstMatch(const char* window, std::size_t size, Index from) const;
+    bool mayBeginPlaceholder(const char* bytes, std::size_t size) const;
     std::optional<std::string> runFlat(std::string text, Index from, std::size_t limit) const;
 
     CodePage page;
@@ -102,6 +107,10 @@ struct Plan
     bool asciiIsSingle = true; // every ASCII byte is a character of its own
     std::vector<Step> steps;
     std::vector<Answer> answers; // by application
+    std::string answerBytes;     // every answer, one after the other
+    std::vector<std::size_t> answerEnds;
+    std::vector<Index> answerStarts;
+    std::vector<char> answerStartsOnChar;
     std::vector<detail::FlatStep> flatSteps;
     std::array<std::vector<Index>, 256> stepsByNameByte; // by the byte after the opening text
     std::size_t window = 0;
@@ -139,42 +148,29 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
         info.opening = upper(flat.opening);
         info.closing = upper(flat.closing);
         info.numbered = step.numbered;
-        info.first = static_cast<Index>(answers.size());
+        info.first = static_cast<Index>(answerEnds.size());
+        auto add = [&](std::string_view answer) {
+            answerBytes += answerInForm(answer, form, page);
+            answerEnds.push_back(answerBytes.size());
+        };
         if (step.numbered) {
             for (const std::string_view item : record.items(step.answer))
-                answers.push_back({answerInForm(item, form, page), {}, {}, 0});
+                add(item);
         } else {
-            answers.push_back({answerInForm(record.text(step.answer), form, page), {}, {}, 0});
+            add(record.text(step.answer));
         }
-        info.count = static_cast<Index>(answers.size()) - info.first;
+        info.count = static_cast<Index>(answerEnds.size()) - info.first;
         info.maxDigits = detail::decimalDigits(info.count);
         steps.push_back(std::move(info));
         flatSteps.push_back(std::move(flat));
     }
+    answers.resize(answerEnds.size());
+    for (std::size_t a = 0, from = 0; a < answers.size(); from = answerEnds[a++])
+        answers[a].bytes = std::string_view(answerBytes).substr(from, answerEnds[a] - from);
+    answerEnds = {};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         for (Index a = steps[i].first; a < steps[i].first + steps[i].count; ++a)
             flatSteps[i].answers.push_back(answers[a].bytes);
-    }
-
-    for (Answer& answer : answers) {
-        const std::string& bytes = answer.bytes;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (isStart[static_cast<unsigned char>(bytes[i])])
-                answer.starts.push_back(static_cast<Index>(i));
-        }
-        answer.startsOnChar.assign(answer.starts.size(), 1);
-        if (!page.isMultiByte())
-            continue;
-        std::size_t next = 0;
-        std::size_t k = 0;
-        for (const Index at : answer.starts) {
-            while (next < at)
-                next += page.charLength(static_cast<unsigned char>(bytes[next]));
-            answer.startsOnChar[k++] = next == at;
-        }
-        while (next < bytes.size())
-            next += page.charLength(static_cast<unsigned char>(bytes[next]));
-        answer.overrun = next - bytes.size();
     }
 
     // The properties the matcher relies on (see the top of this file).
@@ -213,6 +209,42 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             fast = false;
     }
     fast = fast && window <= kMaxWindow;
+    std::vector<std::size_t> startsEnd; // by answer: the end of its starts in answerStarts
+    startsEnd.reserve(answers.size());
+    std::vector<Index> startBytes;
+    for (Answer& answer : answers) {
+        const std::string_view bytes = answer.bytes;
+        startBytes.clear();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (isStart[static_cast<unsigned char>(bytes[i])])
+                startBytes.push_back(static_cast<Index>(i));
+        }
+        // Only the start bytes where a placeholder may begin become candidates.
+        const std::size_t first = answerStarts.size();
+        for (std::size_t k = 0; k < startBytes.size(); ++k) {
+            const std::size_t end = k + 1 < startBytes.size() ? startBytes[k + 1] : bytes.size();
+            if (mayBeginPlaceholder(bytes.data() + startBytes[k], end - startBytes[k]))
+                answerStarts.push_back(startBytes[k]);
+        }
+        answerStartsOnChar.resize(answerStarts.size(), 1);
+        startsEnd.push_back(answerStarts.size());
+        if (!page.isMultiByte())
+            continue;
+        std::size_t next = 0;
+        for (std::size_t k = first; k < answerStarts.size(); ++k) {
+            while (next < answerStarts[k])
+                next += page.charLength(static_cast<unsigned char>(bytes[next]));
+            answerStartsOnChar[k] = next == answerStarts[k];
+        }
+        while (next < bytes.size())
+            next += page.charLength(static_cast<unsigned char>(bytes[next]));
+        answer.overrun = next - bytes.size();
+    }
+    for (std::size_t a = 0, from = 0; a < answers.size(); from = startsEnd[a++]) {
+        answers[a].starts = std::span<const Index>(answerStarts).subspan(from, startsEnd[a] - from);
+        answers[a].startsOnChar = std::span<const char>(answerStartsOnChar).subspan(from, startsEnd[a] - from);
+    }
+
     for (const Answer& answer : answers)
         fast = fast && answer.bytes.size() < kNone;
 }
@@ -256,6 +288,32 @@ Plan::Match Plan::firstMatch(const char* text, std::size_t size, Index from) con
     return best;
 }
 
+// Whether a placeholder of a step that fills anything may ever begin at a start byte followed
+// by `bytes` (the start byte included) up to the next start byte. Those bytes never change
+// while the start byte itself is not replaced, because every replacement begins at a start
+// byte: a start byte whose bytes already differ from every opening ("&gt;", "<li>") never
+// begins a placeholder and needs no watching.
+bool Plan::mayBeginPlaceholder(const char* bytes, std::size_t size) const
+{
+    const std::size_t prefix = std::min(size, start.size());
+    for (std::size_t i = 0; i < prefix; ++i) {
+        if (page.upper(bytes[i]) != start[i])
+            return false;
+    }
+    if (size <= start.size())
+        return true;
+    for (const Index i : stepsByNameByte[static_cast<unsigned char>(page.upper(bytes[start.size()]))]) {
+        const std::string& opening = steps[i].opening;
+        const std::size_t common = std::min(size, opening.size());
+        std::size_t k = start.size() + 1;
+        while (k < common && page.upper(bytes[k]) == opening[k])
+            ++k;
+        if (k == common)
+            return true;
+    }
+    return false;
+}
+
 // Runs application `from` and every later one on the flat text.
 std::optional<std::string> Plan::runFlat(std::string text, Index from, std::size_t limit) const
 {
@@ -296,16 +354,31 @@ public:
 
     Letter(const Plan& plan, std::string_view text) : m_plan(plan)
     {
+        // Room for the template's pieces and as many again for the answers, so that a long
+        // letter is not copied over and over as its chain grows.
+        const std::size_t starts =
+            plan.startByte >= 0 ? static_cast<std::size_t>(std::count(text.begin(), text.end(), plan.startByte)) : 0;
+        const std::size_t room = std::min(kMaxPieces, 2 * starts + 16);
+        m_pieces.reserve(room);
+        m_candidates.reserve(room);
+        m_waiting.reserve(room / 2);
         m_pieces.push_back({nullptr, 0, kNone, kNone, kNone});
         m_candidates.push_back({0, kNone, kNone});
-        std::size_t at = nextStart(text, 0);
-        if (at > 0)
-            appendPiece(text.data(), at, false);
-        while (at < text.size()) {
+        // Start bytes that never begin a placeholder stay inside the piece before them.
+        std::size_t piece = 0;
+        bool candidate = false;
+        for (std::size_t at = nextStart(text, 0); at < text.size();) {
             const std::size_t end = nextStart(text, at + 1);
-            appendPiece(text.data() + at, end - at, true);
+            if (plan.mayBeginPlaceholder(text.data() + at, end - at)) {
+                if (at > piece)
+                    appendPiece(text.data() + piece, at - piece, candidate);
+                piece = at;
+                candidate = true;
+            }
             at = end;
         }
+        if (text.size() > piece)
+            appendPiece(text.data() + piece, text.size() - piece, candidate);
         m_size = text.size();
         if (detail::holdsLeadByte(text, plan.page))
             walkBoundaries();

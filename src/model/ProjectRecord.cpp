@@ -102,6 +102,16 @@ std::vector<std::string_view> ProjectRecord::items(Field field) const
     return result;
 }
 
-std::size_t ProjectRecord::itemCount(Field field) const { return items(field).size(); }
+std::size_t ProjectRecord::itemCount(Field field) const
+{
+    assert(fieldInfo(field).kind == FieldKind::List);
+    const std::string_view text = m_texts[textIndex(field)];
+    std::size_t count = 0;
+    for (std::size_t from = 0; from < text.size(); ++count) {
+        const std::size_t end = text.find("\r\n", from);
+        from = end == std::string_view::npos ? text.size() : end + 2;
+    }
+    return count;
+}
 
 } // namespace quillomat
