@@ -128,9 +128,10 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         return page;
     }
     out.remove(QLatin1Char('\r'));
-    // The <pre> keeps the lines and blanks; the font is the document's own, chosen to be
-    // fixed-pitch, which a family named here could override with one that is not.
-    out = QStringLiteral("<pre>") + out + QStringLiteral("</pre>");
+    // The <pre> keeps the lines and blanks. Left to itself it may be drawn in a family that is
+    // not fixed-pitch on some systems: the family chosen to be fixed-pitch is named here.
+    out = QStringLiteral("<pre style=\"font-family:'%1'\">").arg(fixedPitchFont().family()) + out +
+          QStringLiteral("</pre>");
     return page;
 }
 
