@@ -136,8 +136,11 @@ std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateK
                 wrapped += "\r\n";
             first = false;
             // A line without a blank or a tab is one word, in the letters a web address on a
-            // line of its own: wrapping would cut it at a "." or "-" and break the link.
-            if (line.find_first_of(" \t") == std::string_view::npos)
+            // line of its own: wrapping would cut it at a "." or "-" and break the link. A
+            // letter's opening "Subject:" line is a mail header that mail programs read as one
+            // line, so it stays whole too.
+            const bool subject = wrapped.empty() && line.starts_with(kSubjectLineStart);
+            if (subject || line.find_first_of(" \t") == std::string_view::npos)
                 wrapped += line;
             else
                 appendWrappedLine(wrapped, line, codePage);

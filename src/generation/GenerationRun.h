@@ -34,6 +34,9 @@ struct TemplateEntry
 std::vector<TemplateEntry> templateList(bool html, bool text);
 std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 
+// A text letter that opens with this line carries its subject there; the line is never wrapped.
+inline constexpr std::string_view kSubjectLineStart = "Subject: ";
+
 // The letter for one template, from the template's bytes to the letter's bytes: lines
 // made whole, repeated lines written out for the record's lists, placeholders filled in the
 // kind's form by `plan` (made for that form and record), and a TEXT letter's lines wrapped.
