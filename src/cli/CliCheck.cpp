@@ -34,8 +34,10 @@ Group groupOf(const Finding& finding)
         return Group::Answers;
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
+    case FindingKind::ItemTooLong:
         return Group::Lists;
     case FindingKind::KeptPlaceholder:
+    case FindingKind::ConflictingRanges:
         return Group::Placeholders;
     default:
         return Group::Run;
@@ -115,6 +117,21 @@ std::string describe(const Finding& finding)
         return fieldText(*finding.field) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
                plural(used, "letter", "letters") + ".";
     }
+    case FindingKind::LetterTooLarge:
+        return "The letter of template " + finding.path.string() + " would grow past " +
+               std::to_string(kMaxLetterBytes >> 20) + " MB: " +
+               (finding.error == std::errc::file_too_large
+                    ? "the answers name placeholders that are filled again and again."
+                    : "the answers and lists it shows are too long.");
+    case FindingKind::ItemTooLong:
+        return fieldText(*finding.field) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
+               numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " pass " +
+               std::to_string(ProjectRecord::kMaxItemLength) + " bytes: the letters show " +
+               (finding.numbers.size() == 1 ? "it" : "them") + " cut there.";
+    case FindingKind::ConflictingRanges:
+        return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " + finding.placeholder +
+               " asks for other items than the first range on its line, which governs the whole line: its range "
+               "is ignored.";
     case FindingKind::UnsafeAddress:
         return fieldText(*finding.field) + ": \"" + finding.answer +
                "\" is no http:, https: or mailto: address, so the link of " +

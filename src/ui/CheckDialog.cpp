@@ -88,6 +88,15 @@ CheckLine stopperLine(const Finding& finding)
     case FindingKind::LetterNotWritable:
         return {QObject::tr("The letter %1 cannot be replaced: %2.").arg(pathText(finding.path), reason(finding.error)),
                 false, Field::OutputDirectory};
+    case FindingKind::LetterTooLarge:
+        return {(finding.error == std::errc::file_too_large
+                     ? QObject::tr("The letter of template %1 would grow past %2 MB: the answers name placeholders "
+                                   "that are filled again and again.")
+                     : QObject::tr("The letter of template %1 would grow past %2 MB: the answers and lists it shows "
+                                   "are too long."))
+                    .arg(pathText(finding.path))
+                    .arg(static_cast<qulonglong>(kMaxLetterBytes >> 20)),
+                false, std::nullopt};
     case FindingKind::TemplateUnreadable:
         if (finding.error == std::errc::no_such_file_or_directory)
             return {QObject::tr("The template %1 is missing.").arg(pathText(finding.path)), false, std::nullopt};
@@ -168,6 +177,23 @@ std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
             break;
         case FindingKind::KeptPlaceholder:
             placeholders.push_back(placeholderLine(finding));
+            break;
+        case FindingKind::ItemTooLong:
+            lists.push_back({(finding.numbers.size() == 1
+                                  ? QObject::tr("%1: item %2 is longer than %3 characters; the letters show it cut")
+                                  : QObject::tr("%1: items %2 are longer than %3 characters; the letters show them cut"))
+                                 .arg(fieldName(*finding.field), andList(finding.numbers))
+                                 .arg(static_cast<qulonglong>(ProjectRecord::kMaxItemLength)),
+                             false, finding.field});
+            break;
+        case FindingKind::ConflictingRanges:
+            placeholders.push_back(
+                {QObject::tr("%1, line %2: %3 asks for other items than the first range on its line, which governs "
+                             "the line; its range is ignored.")
+                     .arg(qstr(finding.letter->fileName()))
+                     .arg(finding.line)
+                     .arg(QString::fromLocal8Bit(finding.placeholder)),
+                 false, std::nullopt});
             break;
         default:
             stoppers.push_back(stopperLine(finding));
