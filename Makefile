@@ -20,7 +20,8 @@ build: deps
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The core and quillomat-cli built and tested without Qt, so that they never come to need it.
+# The core and quillomat-cli built and tested without Qt. `make test` proves the same without
+# compiling them twice (the test core_needs_no_qt); this is the whole build, by hand.
 nogui: deps
 	@cmake -S . -B $(NOGUI) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON \
 		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF
@@ -29,9 +30,8 @@ nogui: deps
 run: build
 	$(BUILD)/bin/quillomat
 
-test: build nogui
+test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(NOGUI) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory windows-test
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.

@@ -3,6 +3,7 @@
 #include "GenerationRun.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,55 @@ constexpr std::string_view kProgram = "quillomat-cli";
 constexpr std::string_view kExitStatus =
     "Exit status: 0 on success, 1 when the work failed (check: when there is something to fix),\n"
     "2 for a wrong command line.";
+
+// The commands in the order the usage lists them: the one table that parsing, dispatch, the
+// usage and (through --help) the manual page and the completion follow.
+constexpr std::array<CliCommand, 4> kCommands{{
+    {.name = "get",
+     .description = "Print the project's answers as key=value lines, in record order or in the order of\n"
+                    "the keys given. A backslash is written \\\\ and a line break of a list answer \\n.",
+     .arguments = "keys",
+     .argumentType = "KEY",
+     .argumentsDescription = "keys of the answers to print",
+     .runWithArguments = runGetCommand},
+    {.name = "set",
+     .description = "Set answers by their keys and save the project (created when missing). VALUE takes\n"
+                    "the escapes \\\\ and \\n; CB1, CB2 and CB3 take 0 or 1.",
+     .arguments = "assignments",
+     .argumentType = "KEY=VALUE",
+     .argumentsDescription = "answers to set",
+     .argumentsRequired = true,
+     .runWithArguments = runSetCommand},
+    {.name = "generate",
+     .description = "Write the letters of the project into its output folder, or into DIR. With\n"
+                    "--strict, write nothing when check finds something to fix.",
+     .output = true,
+     .templates = true,
+     .kindDescription = "which templates to fill",
+     .strict = true,
+     .runWithOptions = runGenerateCommand},
+    {.name = "check",
+     .description = "Say what the letters would lack or keep: unanswered questions, lists shorter or\n"
+                    "longer than the letters, placeholders left as written, missing templates,\n"
+                    "output folder problems. Writes nothing.",
+     .templates = true,
+     .kindDescription = "which templates to check",
+     .runWithOptions = runCheckCommand},
+}};
+
+// Each command runs one way: with its words after the project, or with the run options.
+constexpr bool eachCommandRunsOneWay()
+{
+    for (const CliCommand& command : kCommands) {
+        if ((command.runWithArguments == nullptr) == (command.runWithOptions == nullptr))
+            return false;
+        if (command.runWithArguments != nullptr &&
+            (command.output || command.templates || command.strict || !command.kindDescription.empty()))
+            return false;
+    }
+    return true;
+}
+static_assert(eachCommandRunsOneWay(), "a command needs exactly one way to run, and options only with the run options");
 
 // Everything the command line can say, bound to the options of one CLI::App.
 struct Parsed
@@ -50,42 +100,28 @@ std::unique_ptr<CLI::App> makeApp(Parsed& parsed)
     app->allow_extras();
     app->footer(std::string(kExitStatus));
 
-    const auto command = [&](const char* name, const char* description) {
-        CLI::App* sub = app->add_subcommand(name, description);
-        sub->set_help_flag();
-        sub->add_flag("--help,-h", parsed.commandHelp, "print this usage and exit");
-        sub->allow_extras();
-        return sub;
-    };
-
-    CLI::App* get =
-        command("get", "Print the project's answers as key=value lines, in record order or in the order of\n"
-                       "the keys given. A backslash is written \\\\ and a line break of a list answer \\n.");
-    addProject(*get, parsed);
-    get->add_option("keys", parsed.rest, "keys of the answers to print")->type_name("KEY");
-
-    CLI::App* set =
-        command("set", "Set answers by their keys and save the project (created when missing). VALUE takes\n"
-                       "the escapes \\\\ and \\n; CB1, CB2 and CB3 take 0 or 1.");
-    addProject(*set, parsed);
-    set->add_option("assignments", parsed.rest, "answers to set")->type_name("KEY=VALUE")->required();
-
-    CLI::App* generate =
-        command("generate", "Write the letters of the project into its output folder, or into DIR. With\n"
-                            "--strict, write nothing when check finds something to fix.");
-    addProject(*generate, parsed);
-    addValue(*generate, "--output", parsed.output, "DIR", "the folder to write the letters into");
-    addValue(*generate, "--templates", parsed.templates, "DIR", "the folder of the letter templates");
-    addValue(*generate, "--kind", parsed.kind, "all|html|text", "which templates to fill");
-    generate->add_flag("--strict", parsed.strict, "refuse to write anything when the check finds a problem");
-
-    CLI::App* check =
-        command("check", "Say what the letters would lack or keep: unanswered questions, lists shorter or\n"
-                         "longer than the letters, placeholders left as written, missing templates,\n"
-                         "output folder problems. Writes nothing.");
-    addProject(*check, parsed);
-    addValue(*check, "--templates", parsed.templates, "DIR", "the folder of the letter templates");
-    addValue(*check, "--kind", parsed.kind, "all|html|text", "which templates to check");
+    for (const CliCommand& definition : cliCommands()) {
+        CLI::App* command = app->add_subcommand(std::string(definition.name), std::string(definition.description));
+        command->set_help_flag();
+        command->add_flag("--help,-h", parsed.commandHelp, "print this usage and exit");
+        command->allow_extras();
+        addProject(*command, parsed);
+        if (!definition.arguments.empty()) {
+            CLI::Option* rest = command->add_option(std::string(definition.arguments), parsed.rest,
+                                                    std::string(definition.argumentsDescription));
+            rest->type_name(std::string(definition.argumentType));
+            if (definition.argumentsRequired)
+                rest->required();
+        }
+        if (definition.output)
+            addValue(*command, "--output", parsed.output, "DIR", "the folder to write the letters into");
+        if (definition.templates)
+            addValue(*command, "--templates", parsed.templates, "DIR", "the folder of the letter templates");
+        if (!definition.kindDescription.empty())
+            addValue(*command, "--kind", parsed.kind, "all|html|text", std::string(definition.kindDescription));
+        if (definition.strict)
+            command->add_flag("--strict", parsed.strict, "refuse to write anything when the check finds a problem");
+    }
     return app;
 }
 
@@ -236,15 +272,19 @@ int runCli(const std::vector<std::string>& args, CliStreams streams)
     }
 
     const std::string name = command->get_name();
+    const auto definition =
+        std::find_if(kCommands.begin(), kCommands.end(), [&](const CliCommand& c) { return c.name == name; });
+    if (definition == kCommands.end())
+        return usageError(streams, "unknown command \"" + name + "\"");
     const std::vector<std::string> extra = command->remaining();
-    if (name == "get" || name == "set") {
+    if (definition->runWithArguments) {
         // Keys never start with a dash: anything else is handed on, for the command to name.
         std::vector<std::string> commandArgs;
         if (!parsed.project.empty())
             commandArgs.push_back(parsed.project);
         commandArgs.insert(commandArgs.end(), parsed.rest.begin(), parsed.rest.end());
         commandArgs.insert(commandArgs.end(), extra.begin(), extra.end());
-        return name == "get" ? runGetCommand(commandArgs, streams) : runSetCommand(commandArgs, streams);
+        return definition->runWithArguments(commandArgs, streams);
     }
 
     // What CLI11 left: unknown options, a second project, and what follows "--" (all names).
@@ -263,7 +303,12 @@ int runCli(const std::vector<std::string>& args, CliStreams streams)
     RunOptions options;
     if (const auto problem = runOptions(name, parsed, options))
         return usageError(streams, *problem);
-    return name == "generate" ? runGenerateCommand(options, streams) : runCheckCommand(options, streams);
+    return definition->runWithOptions(options, streams);
+}
+
+std::span<const CliCommand> cliCommands()
+{
+    return kCommands;
 }
 
 } // namespace quillomat

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,27 @@ int runGetCommand(const std::vector<std::string>& args, CliStreams streams);
 int runSetCommand(const std::vector<std::string>& args, CliStreams streams);
 int runGenerateCommand(const RunOptions& options, CliStreams streams);
 int runCheckCommand(const RunOptions& options, CliStreams streams);
+
+// One command of quillomat-cli. A command runs either with the words after its project
+// (`runWithArguments`, given the project first) or with the run options it takes.
+struct CliCommand
+{
+    std::string_view name{};
+    std::string_view description{};  // lines of the usage, "\n" between them
+    std::string_view arguments{};    // the words after the project: their name, or empty for none
+    std::string_view argumentType{}; // as the usage writes one of them ("KEY")
+    std::string_view argumentsDescription{};
+    bool argumentsRequired = false;
+    bool output = false;                // takes --output DIR
+    bool templates = false;             // takes --templates DIR
+    std::string_view kindDescription{}; // takes --kind, described so; empty for none
+    bool strict = false;                // takes --strict
+    int (*runWithArguments)(const std::vector<std::string>& args, CliStreams streams) = nullptr;
+    int (*runWithOptions)(const RunOptions& options, CliStreams streams) = nullptr;
+};
+
+// Every command, in the order the usage lists them.
+std::span<const CliCommand> cliCommands();
 
 // Prints the message and the usage on err and returns kExitUsage.
 int usageError(CliStreams streams, const std::string& message);

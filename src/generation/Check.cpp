@@ -272,10 +272,10 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
     }
 
     std::error_code ec;
-    const fs::path output =
-        withoutTrailingSeparator(settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
-                                                       : letterFolder(record.text(Field::OutputDirectory),
-                                                                      settings.projectFile, settings.documentsFolder));
+    const fs::path output = withoutTrailingSeparator(
+        settings.outputFolder ? fs::absolute(*settings.outputFolder, ec)
+                              : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
+                                             settings.documentsFolder, settings.untitledName));
     const fs::path templateFolder = fs::absolute(settings.templateFolder, ec);
     checkOutputFolder(output, templateFolder, templates, findings);
 

@@ -193,7 +193,7 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     result.outputFolder =
         absoluteFolder(settings.outputFolder ? *settings.outputFolder
                                              : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
-                                                            settings.documentsFolder));
+                                                            settings.documentsFolder, settings.untitledName));
 
     // Every refusal comes before the folder is created, so that a refused run leaves nothing behind.
     const std::vector<TemplateEntry> chosen = settings.templates ? std::vector<TemplateEntry>{} : templateList(record);

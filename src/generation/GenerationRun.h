@@ -74,6 +74,7 @@ struct RunSettings
     std::optional<std::vector<TemplateEntry>> templates; // instead of the record's choice
     std::optional<std::filesystem::path> projectFile;    // the project's file; none while untitled
     std::filesystem::path documentsFolder;               // the base of an untitled project's folder
+    std::string untitledName;                            // what an untitled project goes by ("Untitled")
 };
 
 // Settings for the running program: the Templates folder beside it, the user's documents

@@ -7,7 +7,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kLetterFolderSuffix = " letters";
-constexpr std::string_view kUntitledName = "Untitled";
 
 // A network path, "\\server\share\letters": absolute on Windows, where the standard library
 // of MinGW takes it for a path from the root of the current drive instead.
@@ -51,15 +50,15 @@ bool sameFolder(const fs::path& a, const fs::path& b)
     return !ec && (leftFull / "").lexically_normal() == (rightFull / "").lexically_normal();
 }
 
-fs::path defaultLetterFolderName(const std::optional<fs::path>& projectFile)
+fs::path defaultLetterFolderName(const std::optional<fs::path>& projectFile, std::string_view untitledName)
 {
-    fs::path name = projectFile && !projectFile->stem().empty() ? projectFile->stem() : fs::path(kUntitledName);
+    fs::path name = projectFile && !projectFile->stem().empty() ? projectFile->stem() : fs::path(untitledName);
     name += std::string(kLetterFolderSuffix);
     return name;
 }
 
 fs::path letterFolder(std::string_view text, const std::optional<fs::path>& projectFile,
-                      const fs::path& documentsFolder)
+                      const fs::path& documentsFolder, std::string_view untitledName)
 {
     if (!text.empty() && text.front() == '"')
         text.remove_prefix(1);
@@ -70,7 +69,7 @@ fs::path letterFolder(std::string_view text, const std::optional<fs::path>& proj
         return fs::path(text);
     const fs::path base = projectFile ? absoluteOrAsIs(*projectFile).parent_path() : documentsFolder;
     if (text.empty())
-        return base / defaultLetterFolderName(projectFile);
+        return base / defaultLetterFolderName(projectFile, untitledName);
     // An absolute text replaces the base; on Windows a text with only a drive ("D:letters") or
     // only a root ("\letters") is combined with the base as the system combines paths.
     return base / fs::path(text);

@@ -8,8 +8,9 @@ namespace quillomat {
 
 // The name of the folder an empty output folder field stands for, beside the project file:
 // the project file's name without its extension, then " letters" ("sourdough letters").
-// An untitled project gives "Untitled letters".
-std::filesystem::path defaultLetterFolderName(const std::optional<std::filesystem::path>& projectFile);
+// An untitled project goes by `untitledName`, which the front-end words ("Untitled letters").
+std::filesystem::path defaultLetterFolderName(const std::optional<std::filesystem::path>& projectFile,
+                                              std::string_view untitledName);
 
 // Where the letters of a project go, from the text of its output folder field. One double
 // quote is removed at each end. An absolute folder is taken as it is; a relative one (a bare
@@ -19,7 +20,7 @@ std::filesystem::path defaultLetterFolderName(const std::optional<std::filesyste
 // from the current folder. Touches no disk.
 std::filesystem::path letterFolder(std::string_view outputDirectoryText,
                                    const std::optional<std::filesystem::path>& projectFile,
-                                   const std::filesystem::path& documentsFolder);
+                                   const std::filesystem::path& documentsFolder, std::string_view untitledName);
 
 // Whether two paths name the same folder: links, "." and "..", a trailing separator and, on
 // Windows, the letter case make no difference. Also for folders that do not exist yet, so

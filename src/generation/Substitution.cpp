@@ -17,77 +17,73 @@ using detail::Replaced;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The order is part of the letters' meaning. The one-line bonus answers (steps 29, 30, 32
-// and 33) run before the numbered bonus steps, so items 1 and 2 of Bonuses and of
-// BonusesDescriptions find their placeholders already filled. "<activity2>" and
-// "<activity 2>" both take activity_2, and "<practitioner>s" swallows its "s" so that
-// "<practitioner>s" reads as the plural answer. The closing text after a number (">",
+// The steps run in record order, each row's spellings in the order the row gives them, with
+// one exception stated here: the numbered steps of a field listed below run right after the
+// steps of the field it names instead of in its own place. The one-line bonus answers thus
+// run before the numbered bonus steps, so items 1 and 2 of Bonuses and of BonusesDescriptions
+// find their placeholders already filled. The closing text after a number (">",
 // " description>", " consequence>") keeps item 1 from matching item 10 and up.
-constexpr std::array<SubstitutionStep, kSubstitutionStepCount> kSteps{{
-    {"<activity>", "", Field::Topic, false},
-    {"<experts>", "", Field::Experts, false},
-    {"<product>", "", Field::Product, false},
-    {"<name>", "", Field::Site, false},
-    {"<location>", "", Field::Location, false},
-    {"<practitioners>", "", Field::practitioners, false},
-    {"<practitioner>s", "", Field::practitioners, false},
-    {"<not one>", "", Field::not_one, false},
-    {"<not two>", "", Field::not_two, false},
-    {"<not three>", "", Field::not_three, false},
-    {"<benefit one>", "", Field::benefit_one, false},
-    {"<benefit two>", "", Field::benefit_two, false},
-    {"<benefit three>", "", Field::benefit_three, false},
-    {"<badadvice>", "", Field::badadvice, false},
-    {"<typicalact>", "", Field::typicalact, false},
-    {"<badlogic>", "", Field::badlogic, false},
-    {"<activity2>", "", Field::activity_2, false},
-    {"<activity 2>", "", Field::activity_2, false},
-    {"<activity3>", "", Field::activity_3, false},
-    {"<activity 3>", "", Field::activity_3, false},
-    {"<success>", "", Field::success, false},
-    {"<firstlesson>", "", Field::firstlesson, false},
-    {"<successful luck 1>", "", Field::successful_luck_1, false},
-    {"<successful luck 2>", "", Field::successful_luck_2, false},
-    {"<methods>", "", Field::methods, false},
-    {"<five amazing secrets>", "", Field::five_amazing_secrets, false},
-    {"<five more amazing secrets>", "", Field::five_more_amazing_secrets, false},
-    {"<webpage>", "", Field::webpage, false},
-    {"<bonus 1>", "", Field::bonus_1, false},
-    {"<bonus 2>", "", Field::bonus_2, false},
-    {"<bonus ", ">", Field::Bonuses, true},
-    {"<bonus 1 description>", "", Field::bonus_1_description, false},
-    {"<bonus 2 description>", "", Field::bonus_2_description, false},
-    {"<bonus ", " description>", Field::BonusesDescriptions, true},
-    {"<what I was doing>", "", Field::what_I_was_doing, false},
-    {"<tool>", "", Field::tool, false},
-    {"<testimony letter name>", "", Field::testimony_letter_name, false},
-    {"<testimony letter location>", "", Field::testimony_letter_location, false},
-    {"<guarantee>", "", Field::guarantee, false},
-    {"<guarantee 2>", "", Field::guarantee_2, false},
-    {"<lesson 2>", "", Field::lesson_2, false},
-    {"<first part lesson 2>", "", Field::first_part_lesson_2, false},
-    {"<first part lesson 2 explanation>", "", Field::first_part_letter_2_explanation, false},
-    {"<what average practitioners do wrong>", "", Field::what_average_practitioners_do_wrong, false},
-    {"<what's wrong>", "", Field::whats_wrong, false},
-    {"<why is it wrong>", "", Field::why_is_it_wrong, false},
-    {"<what happens>", "", Field::what_happens, false},
-    {"<question how to fix>", "", Field::question_how_to_fix, false},
-    {"<fundamental principle>", "", Field::fundamental_principle, false},
-    {"<lesson 2 practice>", "", Field::lesson_2_practice, false},
-    {"<timeframe>", "", Field::timeframe, false},
-    {"<number of bonuses>", "", Field::number_of_bonuses, false},
-    {"<badlogic part ", ">", Field::badlogic_parts, true},
-    {"<goodlogic>", "", Field::goodlogic, false},
-    {"<badlogic part ", " consequence>", Field::Consequences, true},
-    {"<correction ", ">", Field::Corrections, true},
-    {"<fact ", ">", Field::Facts, true},
-    {"<discovery ", ">", Field::Discoveries, true},
-    {"<testimonial quote ", ">", Field::Testimonials, true},
-    {"<testimonial name ", ">", Field::TestimonialAuthors, true},
-    {"<question 1>", "", Field::Question1, false},
-    {"<question 2>", "", Field::Question2, false},
-    {"<question 3>", "", Field::Question3, false},
+struct MovedSteps
+{
+    Field field;
+    Field runsAfter;
+};
+
+constexpr std::array<MovedSteps, 1> kMovedSteps{{
+    {Field::BonusesDescriptions, Field::bonus_2_description},
 }};
+
+constexpr bool isMoved(Field field)
+{
+    for (const MovedSteps& moved : kMovedSteps) {
+        if (moved.field == field)
+            return true;
+    }
+    return false;
+}
+
+using Steps = std::array<SubstitutionStep, kSubstitutionStepCount>;
+
+constexpr void appendSteps(Steps& steps, std::size_t& count, const FieldInfo& info)
+{
+    for (std::size_t i = 0; i < placeholderCount(info); ++i) {
+        const std::string_view spelling = placeholderSpelling(info, i);
+        const std::size_t hash = spelling.find('#');
+        if (hash == npos)
+            steps[count++] = {spelling, "", info.field, false};
+        else
+            steps[count++] = {spelling.substr(0, hash), spelling.substr(hash + 1), info.field, true};
+    }
+}
+
+constexpr Steps deriveSteps()
+{
+    Steps steps{};
+    std::size_t count = 0;
+    for (const FieldInfo& info : kCatalogue) {
+        if (!isMoved(info.field))
+            appendSteps(steps, count, info);
+        for (const MovedSteps& moved : kMovedSteps) {
+            if (moved.runsAfter == info.field)
+                appendSteps(steps, count, fieldInfo(moved.field));
+        }
+    }
+    return steps;
+}
+
+// A moved field runs later, never earlier, than its own place, and after a field that has steps.
+constexpr bool movesGoForward()
+{
+    for (const MovedSteps& moved : kMovedSteps) {
+        if (moved.runsAfter <= moved.field || placeholderCount(fieldInfo(moved.runsAfter)) == 0 ||
+            isMoved(moved.runsAfter))
+            return false;
+    }
+    return true;
+}
+static_assert(movesGoForward());
+
+constexpr Steps kSteps = deriveSteps();
 
 // A pattern prepared for matching without regard to case: upper-cased once, with the set
 // of bytes that can stand at its start (a letter's two cases, or more where the code page

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Catalogue.h"
 #include "CodePage.h"
 #include "ProjectRecord.h"
 
@@ -31,7 +32,13 @@ struct SubstitutionStep
     bool numbered;
 };
 
-inline constexpr std::size_t kSubstitutionStepCount = 63;
+// One step per placeholder spelling of the catalogue.
+inline constexpr std::size_t kSubstitutionStepCount = [] {
+    std::size_t count = 0;
+    for (const FieldInfo& info : kCatalogue)
+        count += placeholderCount(info);
+    return count;
+}();
 
 // The steps in the order they run; the order matters (see Substitution.cpp).
 const std::array<SubstitutionStep, kSubstitutionStepCount>& substitutionSteps();

@@ -109,10 +109,7 @@ std::string runOutcomeText(const RunResult& result)
 
 std::string writeWarningText(const std::filesystem::path& path)
 {
-    std::string name = path.filename().string();
-    for (char& c : name)
-        c = asciiUpper(c);
-    return "The program is unable to write to the " + name +
+    return "The program is unable to write to the " + path.filename().string() +
            " file. \rPlease check to see whether this file is available. In order for \r"
            "this software to work properly, this file's attributes must \r"
            "be set to Archive and it must not be used by any other programs.";
@@ -124,7 +121,12 @@ std::string saveFailureText(const FileError& error)
     const std::string file = "Cannot save file " + quoted(error.path()) + ". ";
     switch (error.kind()) {
     case FileError::Kind::NotWritable:
+#ifdef _WIN32
+        // The advice about the file's attributes holds only for Windows.
         return writeWarningText(error.path()) + "\r" + withFullStop(fileErrorText(error));
+#else
+        return withFullStop(fileErrorText(error));
+#endif
     case FileError::Kind::CannotCreate:
         if (isMissing(error.code()))
             return file + "The folder " + quoted(error.path().parent_path()) + " does not exist.";

@@ -36,12 +36,13 @@ std::string fileErrorText(const FileError& error);
 // produced!", or why it wrote nothing ("Output directory could not be created! "F": File exists.").
 std::string runOutcomeText(const RunResult& result);
 
-// The "Warning" text for a project file that may not be replaced (read-only, say), naming it
-// in capitals, with CR line breaks.
+// The Windows advice for a project file that may not be replaced (read-only, say), naming
+// the file as it is, with CR line breaks.
 std::string writeWarningText(const std::filesystem::path& path);
 
-// What a failed save of the project file says; the old file is still there. A file that may
-// not be replaced gets writeWarningText() and then the reason; a missing folder, a folder in
+// What a failed save of the project file says, naming the file and the system's reason; the
+// old file is still there. A file that may not be replaced says so (after writeWarningText()
+// in the Windows build only); a missing folder, a folder in
 // which no file can be made and a failed write (a full disk) each say so, naming the file.
 std::string saveFailureText(const FileError& error);
 

@@ -20,20 +20,11 @@ fs::path withProjectExtension(const fs::path& name)
     return extended;
 }
 
-std::string ProjectSession::caption() const
-{
-    if (m_untitled)
-        return std::string(kUntitledCaption);
-    const std::u8string name = m_currentFile.filename().u8string();
-    return std::string(kCaptionPrefix) + std::string(name.begin(), name.end());
-}
-
-bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts,
-                                          std::string_view caption)
+bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts, SessionCommand command)
 {
     if (!modified(record))
         return true;
-    switch (prompts.askToSaveChanges(caption, m_currentFile)) {
+    switch (prompts.askToSaveChanges(command, m_currentFile)) {
     case UnsavedChoice::Save:
         return save(record, prompts);
     case UnsavedChoice::Discard:
@@ -46,12 +37,8 @@ bool ProjectSession::settleUnsavedChanges(const ProjectRecord& record, SessionPr
 
 bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, kNewProjectCaption))
-            return false;
-    } else if (!prompts.ask(kNewProjectCaption, kNewProjectQuestion)) {
+    if (!settleUnsavedChanges(record, prompts, SessionCommand::NewProject))
         return false;
-    }
     record.reset();
     m_saved = record;
     m_currentFile.clear();
@@ -61,13 +48,9 @@ bool ProjectSession::newProject(ProjectRecord& record, SessionPrompts& prompts)
 
 bool ProjectSession::openProject(ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (modified(record)) {
-        if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
-            return false;
-    } else if (!prompts.ask(kOpenProjectCaption, kOpenProjectQuestion)) {
+    if (!settleUnsavedChanges(record, prompts, SessionCommand::OpenProject))
         return false;
-    }
-    const auto chosen = prompts.chooseFileToOpen(kOpenDialogTitle, kProjectFilter, m_lastOpenChoice);
+    const auto chosen = prompts.chooseFileToOpen(m_lastOpenChoice);
     if (!chosen)
         return false;
     m_lastOpenChoice = *chosen;
@@ -77,7 +60,7 @@ bool ProjectSession::openProject(ProjectRecord& record, SessionPrompts& prompts)
 
 bool ProjectSession::openFile(const fs::path& path, ProjectRecord& record, SessionPrompts& prompts)
 {
-    if (!settleUnsavedChanges(record, prompts, kOpenProjectCaption))
+    if (!settleUnsavedChanges(record, prompts, SessionCommand::OpenProject))
         return false;
     load(path, record);
     return true;
@@ -105,7 +88,7 @@ bool ProjectSession::saveAs(const ProjectRecord& record, SessionPrompts& prompts
 {
     fs::path path;
     for (;;) {
-        const auto chosen = prompts.chooseFileToSave(kSaveDialogTitle, kProjectFilter, m_lastSaveChoice);
+        const auto chosen = prompts.chooseFileToSave(m_lastSaveChoice);
         if (!chosen)
             return false;
         m_lastSaveChoice = *chosen;

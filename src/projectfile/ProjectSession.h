@@ -10,22 +10,15 @@
 
 namespace quillomat {
 
-inline constexpr std::string_view kUntitledCaption = "Quillomat - Untitled";
-inline constexpr std::string_view kCaptionPrefix = "Quillomat - ";
 inline constexpr std::string_view kProjectExtension = ".prj";
 
-inline constexpr std::string_view kNewProjectCaption = "New Project";
-inline constexpr std::string_view kNewProjectQuestion = "Are you sure you want to create a new project?";
-inline constexpr std::string_view kOpenProjectCaption = "Open Project";
-inline constexpr std::string_view kOpenProjectQuestion =
-    "Are you sure you want to open a project and lose the changes in the current one?";
-
-inline constexpr std::string_view kOpenDialogTitle = "Open Project";
-inline constexpr std::string_view kSaveDialogTitle = "Save Project";
-// The filter of both file dialogs: the description, then "|" and the pattern.
-inline constexpr std::string_view kProjectFilter = "Projects (*.prj)|*.prj";
-
-inline constexpr std::string_view kWarningCaption = "Warning";
+// The commands that may throw unsaved answers away; the window names them in its boxes.
+enum class SessionCommand
+{
+    NewProject,
+    OpenProject,
+    Quit,
+};
 
 // The answer to "save the changes first?", asked before New, Open or Quit throws away
 // answers that were never saved.
@@ -42,22 +35,18 @@ class SessionPrompts
 {
 public:
     virtual ~SessionPrompts() = default;
-    // A question box with Yes and No (Yes the default); true for Yes.
-    virtual bool ask(std::string_view caption, std::string_view text) = 0;
-    // The open-file dialog, for an existing file; `lastChosen` is offered (empty the first time).
-    // Nothing when cancelled.
-    virtual std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
-                                                                  const std::filesystem::path& lastChosen) = 0;
-    // The save-file dialog, in an existing folder, adding no extension and asking nothing
-    // about overwriting. Nothing when cancelled.
-    virtual std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
-                                                                  const std::filesystem::path& lastChosen) = 0;
+    // The open-file dialog for project files, for an existing file; `lastChosen` is offered
+    // (empty the first time). Nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseFileToOpen(const std::filesystem::path& lastChosen) = 0;
+    // The save-file dialog for project files, in an existing folder, adding no extension and
+    // asking nothing about overwriting. Nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseFileToSave(const std::filesystem::path& lastChosen) = 0;
     // The project file could not be saved, for the reason `error` gives; the old file is
-    // still there, untouched. The window shows a warning box with the caption "Warning".
+    // still there, untouched.
     virtual void saveFailed(const FileError& error) = 0;
-    // The record differs from what was last saved or opened; `caption` names the command
-    // (New Project, Open Project, Quit) and `currentFile` is empty while untitled.
-    virtual UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) = 0;
+    // The record differs from what was last saved or opened before `command`; `currentFile`
+    // is empty while untitled.
+    virtual UnsavedChoice askToSaveChanges(SessionCommand command, const std::filesystem::path& currentFile) = 0;
     // Save As chose a file that exists already: true to replace it.
     virtual bool confirmReplace(const std::filesystem::path& path) = 0;
 };
@@ -78,20 +67,17 @@ public:
     const std::filesystem::path& currentFile() const { return m_currentFile; }
     bool untitled() const { return m_untitled; }
 
-    // "Quillomat - Untitled", or "Quillomat - " and the current file's name, in UTF-8.
-    std::string caption() const;
-
     // True when `record` differs from the answers last saved, opened or started afresh.
     bool modified(const ProjectRecord& record) const { return record != m_saved; }
 
-    // Before answers are thrown away under `caption`: with unsaved changes, asks to save
+    // Before answers are thrown away by `command`: with unsaved changes, asks to save
     // them first. True when the caller may go on (nothing unsaved, saved, or discarded);
     // false after Cancel or a save that was cancelled or failed.
-    bool settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts, std::string_view caption);
+    bool settleUnsavedChanges(const ProjectRecord& record, SessionPrompts& prompts, SessionCommand command);
 
     // Each returns true when the command went through, false when the user said No,
     // cancelled a dialog or the file could not be written; then nothing has changed.
-    // New and Open ask their own question only when nothing is unsaved.
+    // New and Open ask only about unsaved changes: with none they go straight on.
     bool newProject(ProjectRecord& record, SessionPrompts& prompts);
     bool openProject(ProjectRecord& record, SessionPrompts& prompts);
     // Opens `path` as Open Project does after its dialog (a file given on the command line

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QSettings>
 #include <QTimer>
 
 namespace quillomat {
@@ -20,6 +22,34 @@ QFont wizardFont(qreal pointSize, bool bold)
     return font;
 }
 
+QString firstFixedPitchFamily(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch)
+{
+    for (const QString& family : families) {
+        if (isFixedPitch(family))
+            return family;
+    }
+    return {};
+}
+
+QFont fixedPitchFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // QFontInfo tells what the family draws with, which is what the reader sees; the font
+    // database only repeats what a font file claims.
+    const auto drawsFixed = [&system](const QString& family) {
+        QFont font(family);
+        font.setPointSizeF(system.pointSizeF());
+        return QFontInfo(font).fixedPitch();
+    };
+    const QString family = firstFixedPitchFamily(QStringList{system.family()} + QFontDatabase::families(), drawsFixed);
+    QFont font = system;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
 void setUpApplication()
 {
     // The application name, not the display name: Qt would append a display name to every
@@ -30,6 +60,18 @@ void setUpApplication()
     // desktop's configuration folder.
     QApplication::setOrganizationName(QStringLiteral("Quillomat"));
     QApplication::setFont(wizardFont());
+    takeOverFormerSettings();
+}
+
+void takeOverFormerSettings()
+{
+    QSettings settings;
+    if (!settings.allKeys().isEmpty())
+        return;
+    const QSettings former(QCoreApplication::organizationName(), QString::fromLatin1(kFormerSettingsName));
+    const QStringList keys = former.allKeys();
+    for (const QString& key : keys)
+        settings.setValue(key, former.value(key));
 }
 
 QString applicationTitle()

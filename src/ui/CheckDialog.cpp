@@ -1,7 +1,7 @@
 #include "CheckDialog.h"
 
 #include "Application.h"
-#include "FileError.h"
+#include "CheckMessages.h"
 #include "FileSystem.h"
 
 #include <QDialogButtonBox>
@@ -22,194 +22,45 @@ QString qstr(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString pathText(const std::filesystem::path& path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
-
-QString reason(std::error_code error)
-{
-    return QString::fromLocal8Bit(systemErrorText(error));
-}
-
-// "5", "5 and 11", "1, 4 and 7".
-template <typename Number> QString andList(const std::vector<Number>& numbers)
-{
-    QStringList parts;
-    for (const Number n : numbers)
-        parts << QString::number(n);
-    if (parts.size() < 2)
-        return parts.join(QString());
-    const QString last = parts.takeLast();
-    return parts.join(QStringLiteral(", ")) + QObject::tr(" and ") + last;
-}
-
-// "Product", "What I was doing": the field's name as a reader says it.
-QString fieldName(Field field)
-{
-    QString name = qstr(fieldInfo(field).name).replace(QLatin1Char('_'), QLatin1Char(' '));
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
-}
-
-QString usedBy(const std::vector<LetterUse>& letters)
-{
-    const int count = static_cast<int>(letterNumbers(letters).size());
-    return count == 1 ? QObject::tr("used by 1 letter") : QObject::tr("used by %1 letters").arg(count);
-}
-
-CheckLine stopperLine(const Finding& finding)
+// The question a finding leads to: the one it names, the Welcome page's choices for a run with
+// nothing chosen, the output folder for what stops the letters being written there.
+std::optional<Field> questionOf(const Finding& finding)
 {
     switch (finding.kind) {
     case FindingKind::NothingChosen:
-        return {QObject::tr("No kind of letter is chosen on the Welcome page: nothing would be written."), false,
-                Field::CheckBox1};
-    case FindingKind::OutputFolder: {
-        const QString folder = pathText(finding.path);
-        QString text;
-        switch (finding.folderProblem) {
-        case FolderProblem::TemplateFolder:
-            text = QObject::tr("The output folder is the template folder: the letters would replace the templates.");
-            break;
-        case FolderProblem::NotAFolder:
-            text = QObject::tr("The output folder %1 cannot be created: a file stands in its way.").arg(folder);
-            break;
-        case FolderProblem::CannotCreate:
-            text = QObject::tr("The output folder %1 cannot be created: %2.").arg(folder, reason(finding.error));
-            break;
-        case FolderProblem::NotWritable:
-            text = QObject::tr("Letters cannot be written into the output folder %1: %2.")
-                       .arg(folder, reason(finding.error));
-            break;
-        }
-        return {text, false, Field::OutputDirectory};
-    }
+        return Field::CheckBox1;
+    case FindingKind::OutputFolder:
     case FindingKind::LetterNotWritable:
-        return {QObject::tr("The letter %1 cannot be replaced: %2.").arg(pathText(finding.path), reason(finding.error)),
-                false, Field::OutputDirectory};
-    case FindingKind::LetterTooLarge:
-        return {(finding.error == std::errc::file_too_large
-                     ? QObject::tr("The letter of template %1 would grow past %2 MB: the answers name placeholders "
-                                   "that are filled again and again.")
-                     : QObject::tr("The letter of template %1 would grow past %2 MB: the answers and lists it shows "
-                                   "are too long."))
-                    .arg(pathText(finding.path))
-                    .arg(static_cast<qulonglong>(kMaxLetterBytes >> 20)),
-                false, std::nullopt};
-    case FindingKind::TemplateUnreadable:
-        if (finding.error == std::errc::no_such_file_or_directory)
-            return {QObject::tr("The template %1 is missing.").arg(pathText(finding.path)), false, std::nullopt};
-        return {QObject::tr("The template %1 cannot be read: %2.").arg(pathText(finding.path), reason(finding.error)),
-                false, std::nullopt};
+        return Field::OutputDirectory;
+    case FindingKind::Unanswered:
+    case FindingKind::UnsafeAddress:
+    case FindingKind::TooFewItems:
+    case FindingKind::UnshownItems:
+    case FindingKind::ItemTooLong:
+        return finding.field;
     default:
-        return {};
+        return std::nullopt;
     }
-}
-
-CheckLine listLine(const Finding& finding)
-{
-    const QString list = fieldName(*finding.field);
-    const int count = static_cast<int>(finding.itemCount);
-    if (finding.kind == FindingKind::TooFewItems) {
-        const std::vector<int> letters = letterNumbers(finding.letters);
-        const std::size_t highest = finding.numbers.empty() ? 0 : finding.numbers.back();
-        return {(letters.size() == 1 ? QObject::tr("%1: you listed %2, letter %3 shows up to %4")
-                                     : QObject::tr("%1: you listed %2, letters %3 show up to %4"))
-                    .arg(list)
-                    .arg(count)
-                    .arg(andList(letters))
-                    .arg(highest),
-                false, finding.field};
-    }
-    return {(finding.numbers.size() == 1 ? QObject::tr("%1: you listed %2, item %3 appears in no letter")
-                                         : QObject::tr("%1: you listed %2, items %3 appear in no letter"))
-                .arg(list)
-                .arg(count)
-                .arg(andList(finding.numbers)),
-            false, finding.field};
-}
-
-CheckLine placeholderLine(const Finding& finding)
-{
-    const QString where = QObject::tr("%1, line %2: %3")
-                              .arg(qstr(finding.letter->fileName()))
-                              .arg(finding.line)
-                              .arg(QString::fromLocal8Bit(finding.placeholder));
-    return {finding.placeholderProblem == PlaceholderProblem::Unknown
-                ? QObject::tr("%1 is not a placeholder Quillomat knows; it stays in the letter as written.").arg(where)
-                : QObject::tr("%1 is written for the other kind of template; it stays in the letter as written.")
-                      .arg(where),
-            false, std::nullopt};
-}
-
-void addGroup(std::vector<CheckLine>& lines, const QString& heading, std::vector<CheckLine> group)
-{
-    if (group.empty())
-        return;
-    lines.push_back({heading, true, std::nullopt});
-    lines.insert(lines.end(), group.begin(), group.end());
 }
 
 } // namespace
 
 std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
 {
-    std::vector<CheckLine> stoppers, questions, answers, lists, placeholders;
-    for (const Finding& finding : findings) {
-        switch (finding.kind) {
-        case FindingKind::Unanswered:
-            questions.push_back(
-                {QObject::tr("%1 (%2): “%3”")
-                     .arg(fieldName(*finding.field), usedBy(finding.letters), qstr(fieldInfo(*finding.field).question)),
-                 false, finding.field});
-            break;
-        case FindingKind::UnsafeAddress:
-            answers.push_back(
-                {QObject::tr("%1 (%2): “%3” is not an http:, https: or mailto: address, so the "
-                             "letters' links may lead nowhere.")
-                     .arg(fieldName(*finding.field), usedBy(finding.letters), QString::fromLocal8Bit(finding.answer)),
-                 false, finding.field});
-            break;
-        case FindingKind::TooFewItems:
-        case FindingKind::UnshownItems:
-            lists.push_back(listLine(finding));
-            break;
-        case FindingKind::KeptPlaceholder:
-            placeholders.push_back(placeholderLine(finding));
-            break;
-        case FindingKind::ItemTooLong:
-            lists.push_back({(finding.numbers.size() == 1
-                                  ? QObject::tr("%1: item %2 is longer than %3 characters; the letters show it cut")
-                                  : QObject::tr("%1: items %2 are longer than %3 characters; the letters show them cut"))
-                                 .arg(fieldName(*finding.field), andList(finding.numbers))
-                                 .arg(static_cast<qulonglong>(ProjectRecord::kMaxItemLength)),
-                             false, finding.field});
-            break;
-        case FindingKind::ConflictingRanges:
-            placeholders.push_back(
-                {QObject::tr("%1, line %2: %3 asks for other items than the first range on its line, which governs "
-                             "the line; its range is ignored.")
-                     .arg(qstr(finding.letter->fileName()))
-                     .arg(finding.line)
-                     .arg(QString::fromLocal8Bit(finding.placeholder)),
-                 false, std::nullopt});
-            break;
-        default:
-            stoppers.push_back(stopperLine(finding));
-            break;
+    // The words are the ones quillomat-cli check prints. A kept placeholder is in the
+    // template's bytes, which are the system's code page like the rest of the line.
+    std::vector<CheckLine> lines;
+    for (const FindingGroup group : kFindingGroups) {
+        bool headed = false;
+        for (const Finding& finding : findings) {
+            if (findingGroup(finding) != group)
+                continue;
+            if (!headed)
+                lines.push_back({qstr(findingGroupHeading(group)), true, std::nullopt});
+            headed = true;
+            lines.push_back({QString::fromLocal8Bit(findingText(finding)), false, questionOf(finding)});
         }
     }
-    std::vector<CheckLine> lines;
-    addGroup(lines, QObject::tr("The letters cannot all be written as things stand:"), std::move(stoppers));
-    const int unanswered = static_cast<int>(questions.size());
-    addGroup(lines,
-             unanswered == 1 ? QObject::tr("1 question is unanswered:")
-                             : QObject::tr("%1 questions are unanswered:").arg(unanswered),
-             std::move(questions));
-    addGroup(lines, QObject::tr("Answers to look at:"), std::move(answers));
-    addGroup(lines, QObject::tr("Lists that do not fit the letters:"), std::move(lists));
-    addGroup(lines, QObject::tr("Placeholders the letters would keep:"), std::move(placeholders));
     return lines;
 }
 

@@ -2,12 +2,15 @@
 
 #include "CheckDialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace quillomat {
 
@@ -78,9 +81,36 @@ std::unique_ptr<QMessageBox> makeBox(BoxKind kind, QWidget* parent, const QStrin
         break;
     }
     auto box = std::make_unique<QMessageBox>(icon, caption, displayText(text), buttons, parent);
-    // Paths and the user's text go in as they are, never read as rich text.
+    // Paths and the user's text go in as they are, never read as rich text, and can be
+    // selected for copying.
     box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setDefaultButton(defaultButton);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeReplaceLettersBox(QWidget* parent, const QString& caption, const QString& text)
+{
+    auto box = makeBox(BoxKind::Warning, parent, caption, text);
+    box->setStandardButtons(QMessageBox::NoButton);
+    QPushButton* replace = box->addButton(QObject::tr("&Replace"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("replaceButton"));
+    QPushButton* another = box->addButton(QObject::tr("C&hoose Another Folder..."), QMessageBox::ActionRole);
+    another->setObjectName(QStringLiteral("chooseFolderButton"));
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeActionBox(QWidget* parent, const QString& caption, const QString& text,
+                                           const QString& action)
+{
+    auto box = makeBox(BoxKind::Message, parent, caption, text);
+    box->addButton(action, QMessageBox::ActionRole)->setObjectName(QStringLiteral("actionButton"));
+    // Escape is OK, as in a box with OK alone.
+    box->setEscapeButton(QMessageBox::Ok);
     return box;
 }
 
@@ -126,6 +156,18 @@ UnsavedChoice SystemDialogs::askToSaveChanges(QWidget* parent, const QString& ca
     }
 }
 
+ReplaceLettersChoice SystemDialogs::askToReplaceLetters(QWidget* parent, const QString& caption, const QString& text)
+{
+    const auto box = makeReplaceLettersBox(parent, caption, text);
+    box->exec();
+    const QString chosen = box->clickedButton() ? box->clickedButton()->objectName() : QString();
+    if (chosen == QLatin1String("replaceButton"))
+        return ReplaceLettersChoice::Replace;
+    if (chosen == QLatin1String("chooseFolderButton"))
+        return ReplaceLettersChoice::ChooseAnotherFolder;
+    return ReplaceLettersChoice::Cancel;
+}
+
 void SystemDialogs::message(QWidget* parent, const QString& caption, const QString& text)
 {
     execBox(BoxKind::Message, parent, caption, text);
@@ -134,10 +176,9 @@ void SystemDialogs::message(QWidget* parent, const QString& caption, const QStri
 bool SystemDialogs::messageWithAction(QWidget* parent, const QString& caption, const QString& text,
                                       const QString& action)
 {
-    const auto box = makeBox(BoxKind::Message, parent, caption, text);
-    QPushButton* button = box->addButton(action, QMessageBox::ActionRole);
+    const auto box = makeActionBox(parent, caption, text, action);
     box->exec();
-    return box->clickedButton() == button;
+    return box->clickedButton() && box->clickedButton()->objectName() == QLatin1String("actionButton");
 }
 
 void SystemDialogs::warning(QWidget* parent, const QString& caption, const QString& text)
@@ -184,7 +225,29 @@ std::optional<QString> SystemDialogs::existingFolder(QWidget* parent, const QStr
 
 bool SystemDialogs::openUrl(const QUrl& url)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // QDesktopServices hands the address to xdg-open and reports success once that started,
+    // even when it then finds no browser or file manager. Its exit status says more: wait a
+    // moment for it; one still running by then has started something.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto* process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    constexpr int kOpenerWaitMs = 1500;
+    if (!process->waitForFinished(kOpenerWaitMs))
+        return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+#else
     return QDesktopServices::openUrl(url);
+#endif
 }
 
 CheckAnswer SystemDialogs::checkFindings(QWidget* parent, const std::vector<Finding>& findings)

@@ -31,6 +31,15 @@ struct CheckAnswer
     std::optional<Field> field{}; // GoTo only
 };
 
+// The answer to "Replace the letters in this folder?", asked before a run replaces letters
+// that the window did not write. Escape is Cancel.
+enum class ReplaceLettersChoice
+{
+    Replace,
+    ChooseAnotherFolder,
+    Cancel
+};
+
 // Every box, file dialog and shell request the wizard makes goes through here, so that
 // tests answer from a script and never meet a real modal window or a browser.
 class Dialogs
@@ -45,6 +54,9 @@ public:
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
     // About unsaved changes: Save, Discard and Cancel, Save the default, a warning icon.
     virtual UnsavedChoice askToSaveChanges(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Before a run replaces letters it did not write: Replace, Choose Another Folder and
+    // Cancel, Cancel the default and the Escape button, a warning icon.
+    virtual ReplaceLettersChoice askToReplaceLetters(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A plain message box with an OK button and no icon.
     virtual void message(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The same with a second button, `action`, beside OK; true when that button was pressed.
@@ -87,6 +99,13 @@ enum class BoxKind
 // button and plain text with LF line breaks.
 std::unique_ptr<QMessageBox> makeBox(BoxKind kind, QWidget* parent, const QString& caption, const QString& text);
 
+// The box askToReplaceLetters shows (its buttons named replaceButton, chooseFolderButton and
+// cancelButton), and the box messageWithAction shows (the action named actionButton; Escape
+// is OK), ready to exec().
+std::unique_ptr<QMessageBox> makeReplaceLettersBox(QWidget* parent, const QString& caption, const QString& text);
+std::unique_ptr<QMessageBox> makeActionBox(QWidget* parent, const QString& caption, const QString& text,
+                                           const QString& action);
+
 // The file dialogs SystemDialogs shows, ready to exec(), with `initial` selected.
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& initial);
@@ -100,6 +119,7 @@ public:
     bool question(QWidget* parent, const QString& caption, const QString& text) override;
     bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
     UnsavedChoice askToSaveChanges(QWidget* parent, const QString& caption, const QString& text) override;
+    ReplaceLettersChoice askToReplaceLetters(QWidget* parent, const QString& caption, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text) override;
     bool messageWithAction(QWidget* parent, const QString& caption, const QString& text,
                            const QString& action) override;

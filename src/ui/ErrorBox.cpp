@@ -5,6 +5,8 @@
 #include "FileError.h"
 #include "Messages.h"
 
+#include <QObject>
+
 namespace quillomat {
 
 QString errorBoxText(const std::exception& error)
@@ -26,7 +28,7 @@ bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
         } catch (const std::exception& error) {
             dialogs.error(parent, applicationTitle(), errorBoxText(error));
         } catch (...) {
-            dialogs.error(parent, applicationTitle(), QStringLiteral("Unexpected error."));
+            dialogs.error(parent, applicationTitle(), QObject::tr("Unexpected error."));
         }
     } catch (...) {
         // The box itself failed (out of memory, say); there is nothing left to show it with.

@@ -13,6 +13,7 @@
 #include "ProgressForm.h"
 #include "ProjectCommands.h"
 #include "WizardPages.h"
+#include "WrittenLetters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@ constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 690;
 constexpr int kButtonRowTop = 649; // the banner and the pages above, the button row below
 constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
+constexpr QSize kPageControlSize(713, 362);
 
 QString qstr(std::string_view text)
 {
@@ -105,13 +107,12 @@ void fitTabs(QTabBar* tabs, PageTabStyle* style, int width)
 } // namespace
 
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
-    // Fixed size with a system menu and a close box only: no minimise or maximise box.
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs), m_commands(new ProjectCommands(m_record, dialogs, this)), m_runSettings(defaultRunSettings())
+    : QMainWindow(parent), m_dialogs(dialogs), m_commands(new ProjectCommands(m_record, dialogs, this)),
+      m_runSettings(defaultRunSettings())
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(wizardFont());
+    m_runSettings.untitledName = tr("Untitled").toStdString();
 
     // The banner and the pages sit in a scroll area that scrolls only when the screen's work
     // area is smaller than the window; the button row below it always stays in view.
@@ -127,7 +128,11 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     m_scroller->setFocusPolicy(Qt::NoFocus);
     m_client = new QWidget;
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kButtonRowTop);
+    // At least the laid-out size; a larger window gives the pages, and their lists, the rest.
+    m_client->setMinimumSize(kClientWidth, kButtonRowTop);
+    m_client->resize(kClientWidth, kButtonRowTop);
+    m_client->installEventFilter(this);
+    m_scroller->setWidgetResizable(true);
     m_scroller->setWidget(m_client);
     column->addWidget(m_scroller, 1);
 
@@ -138,6 +143,23 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     banner->setGeometry(QRect(QPoint(0, 0), kBannerSize));
     banner->setPixmap(picture(QStringLiteral("banner"), kBannerSize));
 
+    // The reason an edit was refused, shown under its field until the next accepted edit or
+    // page change; it never takes the focus.
+    m_refusalNote = new QLabel(m_client);
+    m_refusalNote->setObjectName(QStringLiteral("refusalNote"));
+    m_refusalNote->setTextFormat(Qt::PlainText);
+    m_refusalNote->setWordWrap(true);
+    m_refusalNote->setFocusPolicy(Qt::NoFocus);
+    m_refusalNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_refusalNote->setFrameShape(QFrame::Box);
+    m_refusalNote->setMargin(3);
+    m_refusalNote->setAutoFillBackground(true);
+    QPalette notePalette = m_refusalNote->palette();
+    notePalette.setColor(QPalette::Window, notePalette.color(QPalette::ToolTipBase));
+    notePalette.setColor(QPalette::WindowText, notePalette.color(QPalette::ToolTipText));
+    m_refusalNote->setPalette(notePalette);
+    m_refusalNote->hide();
+
     // Created in keyboard tab order: the page control with its pages, then Quit, Go Back, Proceed.
     buildPages();
     buildButtons();
@@ -146,6 +168,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     setAcceptDrops(true);
 
     connect(m_commands, &ProjectCommands::recordReplaced, this, &TMainForm::showRecord);
+    // Letters written for the project shown until now are another project's from here on.
+    connect(m_commands, &ProjectCommands::recordReplaced, this, [this] { m_writtenLetters.forget(); });
     connect(m_commands, &ProjectCommands::stateChanged, this, &TMainForm::updateCaption);
     updateCaption();
     pageChanged(m_pageControl->currentIndex());
@@ -156,6 +180,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::setRunSettings(RunSettings settings)
 {
     m_runSettings = std::move(settings);
+    m_runSettings.untitledName = tr("Untitled").toStdString();
     showLetterFolder();
 }
 
@@ -173,35 +198,37 @@ void TMainForm::buildMenus()
         connect(action, &QAction::triggered, this, handler);
     };
 
-    QMenu* project = bar->addMenu(QStringLiteral("&Project"));
+    QMenu* project = bar->addMenu(tr("&Project"));
     project->setObjectName(QStringLiteral("menuProject"));
-    addItem(project, QStringLiteral("&New Project..."), "actionNewProject", &TMainForm::newProject,
+    addItem(project, tr("&New Project..."), "actionNewProject", &TMainForm::newProject,
             QKeySequence(Qt::CTRL | Qt::Key_N));
     project->addSeparator();
-    addItem(project, QStringLiteral("&Open Project"), "actionOpenProject", &TMainForm::openProject,
+    addItem(project, tr("&Open Project"), "actionOpenProject", &TMainForm::openProject,
             QKeySequence(Qt::CTRL | Qt::Key_O));
     m_recentMenu = project->addMenu(tr("&Recent Projects"));
     m_recentMenu->setObjectName(QStringLiteral("menuRecentProjects"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainForm::fillRecentMenu);
     project->addSeparator();
-    addItem(project, QStringLiteral("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject,
+    addItem(project, tr("&Save Current Project"), "actionSaveProject", &TMainForm::saveProject,
             QKeySequence(Qt::CTRL | Qt::Key_S));
-    addItem(project, QStringLiteral("&Save Current Project As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs,
+    addItem(project, tr("Save Current Project &As..."), "actionSaveProjectAs", &TMainForm::saveProjectAs,
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
-    addItem(project, QStringLiteral("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
+    addItem(project, tr("&Prepare Letters"), "actionPrepareLetters", &TMainForm::produceLetters);
     addItem(project, tr("Pre&view a Letter..."), "actionPreview", &TMainForm::showPreview);
     project->addSeparator();
-    QAction* exit = project->addAction(QStringLiteral("&Exit"));
+    QAction* exit = project->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("actionExit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    addItem(help, QStringLiteral("&Contents"), "actionContents", &TMainForm::openProductAddress);
-    addItem(help, QStringLiteral("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
+    addItem(help, tr("&Contents"), "actionContents", &TMainForm::openProductAddress);
+    addItem(help, tr("&Visit Website"), "actionVisitWebsite", &TMainForm::openProductAddress);
     help->addSeparator();
     addItem(help, tr("&About Quillomat"), "actionAbout", &TMainForm::showAbout);
+    // Go Back and Proceed take B and N; the menus keep P (Project) and H (Help).
 }
 
 void TMainForm::fillRecentMenu()
@@ -234,7 +261,7 @@ void TMainForm::buildPages()
 {
     m_pageControl = new QTabWidget(m_client);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
-    m_pageControl->setGeometry(8, 287, 713, 362);
+    m_pageControl->setGeometry(QRect(QPoint(8, 287), kPageControlSize));
 
     QTabBar* tabs = m_pageControl->tabBar();
     auto* tabStyle = new PageTabStyle(QStyleFactory::create(QApplication::style()->name()));
@@ -254,6 +281,7 @@ void TMainForm::buildPages()
             page = new QuestionPage(index, m_record);
         m_pages[static_cast<std::size_t>(index)] = page;
         connect(page, &WizardPage::edited, this, &TMainForm::updateCaption);
+        connect(page, &WizardPage::edited, this, [this] { m_refusalNote->hide(); });
         connect(page, &WizardPage::refused, this, &TMainForm::answerRefused);
         m_pageControl->addTab(page, qstr(pageCaptions()[static_cast<std::size_t>(index)]));
     }
@@ -283,18 +311,18 @@ void TMainForm::buildButtons()
     layout->setSpacing(7);
     centralWidget()->layout()->addWidget(row);
 
-    m_btnExit = new QPushButton(QStringLiteral("&Quit"), row);
+    m_btnExit = new QPushButton(tr("&Quit"), row);
     m_btnExit->setObjectName(QStringLiteral("btnExit"));
     m_btnExit->setFixedSize(97, 33);
     connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    m_btnPrev = new QPushButton(QStringLiteral("Go Back"), row);
+    m_btnPrev = new QPushButton(tr("Go &Back"), row);
     m_btnPrev->setObjectName(QStringLiteral("btnPrev"));
     m_btnPrev->setFixedSize(121, 33);
     m_btnPrev->setEnabled(false);
     connect(m_btnPrev, &QPushButton::clicked, this, &TMainForm::goToPreviousPage);
 
-    m_btnNext = new QPushButton(QStringLiteral("Proceed To Next Step"), row);
+    m_btnNext = new QPushButton(tr("Proceed To &Next Step"), row);
     m_btnNext->setObjectName(QStringLiteral("btnNext"));
     m_btnNext->setFixedSize(177, 33);
     m_btnNext->setIcon(pictureIcon(QStringLiteral("proceed"), QSize(16, 16)));
@@ -331,7 +359,9 @@ void TMainForm::fitToScreen()
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller);
         size.setWidth(std::min(natural.width() + bar, room.width()));
     }
-    setFixedSize(size);
+    // The window can be enlarged, never made smaller than it opens.
+    setMinimumSize(size);
+    resize(size);
 
     // Centred, then pulled inside the work area, the title bar first.
     QRect outer(QPoint(0, 0), size.grownBy(frame));
@@ -341,8 +371,20 @@ void TMainForm::fitToScreen()
     move(outer.topLeft());
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        const QSize extra = (m_client->size() - QSize(kClientWidth, kButtonRowTop)).expandedTo(QSize(0, 0));
+        m_pageControl->resize(kPageControlSize + extra);
+        for (WizardPage* page : m_pages)
+            page->growBy(extra);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::pageChanged(int index)
 {
+    m_refusalNote->hide();
     m_btnPrev->setEnabled(index > 0);
     m_btnNext->setEnabled(index < m_pageControl->count() - 1);
     // Typing goes on in the page just shown; the tab row keeps the focus while it has it,
@@ -372,7 +414,9 @@ void TMainForm::goToPreviousPage()
 
 void TMainForm::newProject()
 {
-    m_commands->newProject();
+    // A new project starts where a new user starts: on the first page.
+    if (m_commands->newProject())
+        m_pageControl->setCurrentIndex(0);
 }
 
 void TMainForm::openProject()
@@ -398,10 +442,8 @@ void TMainForm::saveProjectAs()
 void TMainForm::produceLetters()
 {
     runCommand([this] {
-        RunSettings settings = m_runSettings;
-        if (!session().untitled())
-            settings.projectFile = session().currentFile();
-        if (!confirmLetters(m_dialogs, this, m_record, settings, [this](Field field) { goToField(field); }))
+        RunSettings settings;
+        if (!settingsForRun(settings))
             return;
         RunResult result;
         {
@@ -416,6 +458,7 @@ void TMainForm::produceLetters()
             m_dialogs.message(this, applicationTitle(), message);
             return;
         }
+        m_writtenLetters.remember(result.outputFolder, runLetters(m_record, settings));
         const QString folderPath = QDir::cleanPath(fromPath(result.outputFolder));
         const QString folder = QDir::toNativeSeparators(folderPath);
         const QString written =
@@ -426,6 +469,44 @@ void TMainForm::produceLetters()
                                         tr("Open Folder")))
             openInDesktop(QUrl::fromLocalFile(folderPath));
     });
+}
+
+bool TMainForm::settingsForRun(RunSettings& settings)
+{
+    // Choosing another folder starts over: the check and the question are about the new one.
+    for (;;) {
+        settings = m_runSettings;
+        if (!session().untitled())
+            settings.projectFile = session().currentFile();
+        if (!confirmLetters(m_dialogs, this, m_record, settings, [this](Field field) { goToField(field); }))
+            return false;
+        const std::filesystem::path folder = runFolder(m_record, settings);
+        const auto others = m_writtenLetters.othersIn(folder, runLetters(m_record, settings));
+        if (others.empty())
+            return true;
+        const QString where = QDir::toNativeSeparators(QDir::cleanPath(fromPath(folder)));
+        const QString question =
+            others.size() == 1 ? tr("Replace the letter %1 in %2?").arg(fromPath(others.front().filename()), where)
+                               : tr("Replace the %1 letters in %2?").arg(others.size()).arg(where);
+        const QString text =
+            question + QStringLiteral("\n\n") +
+            tr("They were not written for this project in this session: they may be another project's letters, "
+               "or an earlier run's.");
+        switch (m_dialogs.askToReplaceLetters(this, applicationTitle(), text)) {
+        case ReplaceLettersChoice::Replace:
+            return true;
+        case ReplaceLettersChoice::ChooseAnotherFolder: {
+            QLineEdit* field = static_cast<WelcomePage*>(m_pages.front())->outputFolderEdit();
+            const auto chosen = m_dialogs.existingFolder(this, tr("Choose a Folder for the Letters"), fromPath(folder));
+            if (!chosen)
+                return false;
+            field->setText(folderFieldText(*chosen));
+            break;
+        }
+        case ReplaceLettersChoice::Cancel:
+            return false;
+        }
+    }
 }
 
 void TMainForm::openProductAddress()
@@ -447,7 +528,7 @@ void TMainForm::browseOutputFolder()
 {
     runCommand([this] {
         QLineEdit* field = static_cast<WelcomePage*>(m_pages.front())->outputFolderEdit();
-        const auto folder = m_dialogs.existingFolder(this, QStringLiteral("Browse for Folder"), field->text());
+        const auto folder = m_dialogs.existingFolder(this, tr("Browse for Folder"), field->text());
         if (folder)
             field->setText(folderFieldText(*folder));
     });
@@ -534,8 +615,11 @@ void TMainForm::updateCaption()
 {
     // Qt reads "[*]" in a caption as its modified marker; doubled, it is shown as written.
     // The one at the end marks unsaved changes the desktop's way.
-    setWindowTitle(QString::fromUtf8(session().caption()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
-                   QStringLiteral("[*]"));
+    const QString caption =
+        session().untitled()
+            ? tr("Quillomat - Untitled")
+            : tr("Quillomat - %1").arg(QString::fromStdU16String(session().currentFile().filename().u16string()));
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
     setWindowModified(m_commands->modified());
     showLetterFolder();
 }
@@ -545,28 +629,40 @@ void TMainForm::showLetterFolder()
     std::optional<std::filesystem::path> projectFile;
     if (!session().untitled())
         projectFile = session().currentFile();
-    const std::filesystem::path folder = letterFolder("", projectFile, m_runSettings.documentsFolder);
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
-    static_cast<WelcomePage*>(m_pages.front())
-        ->outputFolderEdit()
-        ->setPlaceholderText(folderFieldText(fromPath(absolute.empty() ? folder : absolute)));
+    const auto absolute = [](const std::filesystem::path& folder) {
+        std::error_code ignored;
+        const std::filesystem::path path = std::filesystem::absolute(folder, ignored);
+        return folderFieldText(fromPath(path.empty() ? folder : path));
+    };
+    auto* welcome = static_cast<WelcomePage*>(m_pages.front());
+    welcome->outputFolderEdit()->setPlaceholderText(
+        absolute(letterFolder("", projectFile, m_runSettings.documentsFolder, m_runSettings.untitledName)));
+    RunSettings settings = m_runSettings;
+    settings.projectFile = projectFile;
+    welcome->letterFolderLabel()->setText(tr("Letters go to: %1").arg(absolute(runFolder(m_record, settings))));
 }
 
 void TMainForm::answerRefused(Field field, AnswerProblem problem)
 {
-    // Said once the edit that was undone has run its course: the box does not open
-    // inside the field's own key or paste handling. Edits refused before it opens share it.
-    if (m_refusalPending)
-        return;
-    m_refusalPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, field, problem] {
-            m_refusalPending = false;
-            m_dialogs.warning(this, applicationTitle(), qstr(refusedAnswerText(field, problem)));
-        },
-        Qt::QueuedConnection);
+    // Said beside the field rather than in a box: a box would take the keyboard, and the keys
+    // typed while it opens would be lost. The field keeps the focus.
+    QWidget* edit = m_pageControl->currentWidget()->findChild<QWidget*>(qstr(fieldInfo(field).name));
+    m_refusalNote->setText(qstr(refusedAnswerText(field, problem)));
+    const int width = edit ? std::max(edit->width(), 400) : m_client->width() - 16;
+    m_refusalNote->setFixedWidth(std::min(width, m_client->width() - 16));
+    m_refusalNote->setFixedHeight(m_refusalNote->heightForWidth(m_refusalNote->width()));
+    QPoint at(8, m_client->height() - m_refusalNote->height());
+    if (edit) {
+        const QRect field = QRect(edit->mapTo(m_client, QPoint(0, 0)), edit->size());
+        at = field.bottomLeft() + QPoint(0, 1);
+        // Above the field where there is no room under it.
+        if (at.y() + m_refusalNote->height() > m_client->height())
+            at.setY(field.top() - m_refusalNote->height() - 1);
+        at.setX(std::min(at.x(), m_client->width() - m_refusalNote->width() - 8));
+    }
+    m_refusalNote->move(at);
+    m_refusalNote->raise();
+    m_refusalNote->show();
 }
 
 void TMainForm::runCommand(const std::function<void()>& command)

@@ -4,6 +4,7 @@
 #include "GenerationRun.h"
 #include "ProjectCommands.h"
 #include "ProjectRecord.h"
+#include "WrittenLetters.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -68,6 +70,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The client area's size: the page control and the pages' lists follow it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A project file dropped on the window is opened as Open Project would.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -86,11 +90,15 @@ private:
     void updateCaption();
     // The output folder field shows in grey, while it is empty, where the letters then go.
     void showLetterFolder();
-    // An edit was undone because a project file cannot hold the answer it gave: says why.
+    // An edit was undone because a project file cannot hold the answer it gave: says why,
+    // under the field.
     void answerRefused(Field field, AnswerProblem problem);
     // Opens a web address in the browser or a folder in the file manager; says so when
     // nothing could be started.
     void openInDesktop(const QUrl& url);
+    // The settings of the next run, once the check passed and the user agreed to replace any
+    // letters this window did not write (or chose another folder); false when the run is off.
+    bool settingsForRun(RunSettings& settings);
     // Runs one command; an error that ends it is shown in the application's error box.
     void runCommand(const std::function<void()>& command);
 
@@ -98,7 +106,7 @@ private:
     ProjectRecord m_record;
     ProjectCommands* m_commands;
     RunSettings m_runSettings;
-    bool m_refusalPending = false;
+    WrittenLetters m_writtenLetters;
 
     QMenu* m_recentMenu = nullptr;
     QScrollArea* m_scroller = nullptr;
@@ -109,6 +117,7 @@ private:
     QPushButton* m_btnNext = nullptr;
     QPushButton* m_btnExit = nullptr;
     QPointer<PreviewWindow> m_preview;
+    QLabel* m_refusalNote = nullptr;
 };
 
 } // namespace quillomat

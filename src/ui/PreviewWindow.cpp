@@ -1,16 +1,20 @@
 #include "PreviewWindow.h"
 
+#include "Application.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "Messages.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -116,7 +120,9 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         return page;
     }
     out.remove(QLatin1Char('\r'));
-    out = QStringLiteral("<pre style=\"font-family:monospace\">") + out + QStringLiteral("</pre>");
+    // The <pre> keeps the lines and blanks; the font is the document's own, chosen to be
+    // fixed-pitch, which a family named here could override with one that is not.
+    out = QStringLiteral("<pre>") + out + QStringLiteral("</pre>");
     return page;
 }
 
@@ -124,8 +130,13 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     : QWidget(parent, Qt::Window), m_record(record), m_templateFolder(std::move(templateFolder))
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(tr("Letter Preview"));
-    resize(820, 680);
+    setWindowTitle(tr("Letter Preview - Quillomat"));
+    fitToWorkArea();
+    // Escape closes it, as it closes a dialog.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setObjectName(QStringLiteral("previewClose"));
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -168,6 +179,24 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
     connect(m_refresh, &QPushButton::clicked, this, &PreviewWindow::refresh);
     connect(m_next, &QPushButton::clicked, this, &PreviewWindow::showNextMark);
+}
+
+void PreviewWindow::fitToWorkArea()
+{
+    // 820 by 680 where there is room; on a smaller work area (a small screen, a large scale)
+    // nine tenths of it, so that the whole window and its title bar stay in view.
+    const QScreen* screen =
+        parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QSize size(820, 680);
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 9 / 10);
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(available.center());
+        move(frame.topLeft());
+    }
+    resize(size);
+    setMinimumSize(size.boundedTo(QSize(320, 240)));
 }
 
 void PreviewWindow::setTemplateFolder(std::filesystem::path folder)
@@ -244,7 +273,7 @@ void PreviewWindow::refresh()
 
     const int scroll = m_view->verticalScrollBar() ? m_view->verticalScrollBar()->value() : 0;
     if (entry.kind == TemplateKind::Text)
-        m_view->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_view->document()->setDefaultFont(fixedPitchFont());
     else
         m_view->document()->setDefaultFont(font());
     m_view->setHtml(m_page.html);

@@ -53,6 +53,8 @@ public:
     void showNextMark();
 
 private:
+    // Sizes the window to fit the work area of its screen and centres it there.
+    void fitToWorkArea();
     void fillLetterList();
     // Says in the status line why no letter is shown.
     void showError(const FileError& error);

@@ -28,7 +28,7 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_bar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("ProgressForm"));
-    setWindowTitle(QStringLiteral("Please wait..."));
+    setWindowTitle(tr("Please wait..."));
     setFont(wizardFont());
     setFixedSize(476, 92);
     setModal(false);
@@ -38,7 +38,7 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     pictureLabel->setGeometry(QRect(QPoint(8, 8), kPagePictureSize));
     pictureLabel->setPixmap(picture(QStringLiteral("progress"), kPagePictureSize));
 
-    auto* label = new QLabel(QStringLiteral("Processing sales letters..."), this);
+    auto* label = new QLabel(tr("Processing sales letters..."), this);
     label->setObjectName(QStringLiteral("progressLabel"));
     label->move(88, 14);
     label->adjustSize();

@@ -17,11 +17,6 @@ namespace {
 const QString kRecentKey = QStringLiteral("recentProjects");
 const QString kLastFolderKey = QStringLiteral("lastFolder");
 
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::filesystem::path toPath(const QString& text)
 {
     return std::filesystem::path(text.toStdU16String());
@@ -32,20 +27,23 @@ QString fromPath(const std::filesystem::path& path)
     return QString::fromStdU16String(path.u16string());
 }
 
-// "Projects (*.prj)|*.prj" (pairs of description and pattern) in Qt's form "Projects (*.prj)".
-QString qtFilter(std::string_view filter)
+// How the boxes name a command, in their captions.
+QString commandCaption(SessionCommand command)
 {
-    const QStringList parts = qstr(filter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& description = parts[i];
-        const QString& pattern = parts[i + 1];
-        if (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
-            filters << description;
-        else
-            filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    switch (command) {
+    case SessionCommand::NewProject:
+        return QObject::tr("New Project");
+    case SessionCommand::OpenProject:
+        return QObject::tr("Open Project");
+    case SessionCommand::Quit:
+        return QObject::tr("Quit");
     }
-    return filters.join(QStringLiteral(";;"));
+    return {};
+}
+
+QString projectFilter()
+{
+    return QObject::tr("Projects (*.prj)");
 }
 
 // The project commands' questions and file dialogs, answered through the window's dialogs.
@@ -59,36 +57,32 @@ public:
     {
     }
 
-    bool ask(std::string_view caption, std::string_view text) override
+    std::optional<std::filesystem::path> chooseFileToOpen(const std::filesystem::path& lastChosen) override
     {
-        return m_dialogs.question(m_parent, qstr(caption), qstr(text));
-    }
-
-    std::optional<std::filesystem::path> chooseFileToOpen(std::string_view title, std::string_view filter,
-                                                          const std::filesystem::path& lastChosen) override
-    {
-        const auto chosen = m_dialogs.openFileName(m_parent, qstr(title), qtFilter(filter), offered(lastChosen));
+        const auto chosen =
+            m_dialogs.openFileName(m_parent, QObject::tr("Open Project"), projectFilter(), offered(lastChosen));
         return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
     }
 
-    std::optional<std::filesystem::path> chooseFileToSave(std::string_view title, std::string_view filter,
-                                                          const std::filesystem::path& lastChosen) override
+    std::optional<std::filesystem::path> chooseFileToSave(const std::filesystem::path& lastChosen) override
     {
-        const auto chosen = m_dialogs.saveFileName(m_parent, qstr(title), qtFilter(filter), offered(lastChosen));
+        const auto chosen =
+            m_dialogs.saveFileName(m_parent, QObject::tr("Save Project"), projectFilter(), offered(lastChosen));
         return chosen ? std::optional(toPath(*chosen)) : std::nullopt;
     }
 
     void saveFailed(const FileError& error) override
     {
         const std::string text = saveFailureText(error);
-        m_dialogs.warning(m_parent, qstr(kWarningCaption), QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+        m_dialogs.warning(m_parent, QObject::tr("Warning"),
+                          QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
     }
 
-    UnsavedChoice askToSaveChanges(std::string_view caption, const std::filesystem::path& currentFile) override
+    UnsavedChoice askToSaveChanges(SessionCommand command, const std::filesystem::path& currentFile) override
     {
         const QString project = currentFile.empty() ? QObject::tr("the untitled project")
                                                     : QStringLiteral("\"%1\"").arg(fromPath(currentFile.filename()));
-        return m_dialogs.askToSaveChanges(m_parent, qstr(caption),
+        return m_dialogs.askToSaveChanges(m_parent, commandCaption(command),
                                           QObject::tr("Do you want to save the changes to %1?\n"
                                                       "Your changes will be lost if you don't save them.")
                                               .arg(project));
@@ -96,7 +90,7 @@ public:
 
     bool confirmReplace(const std::filesystem::path& path) override
     {
-        return m_dialogs.confirm(m_parent, qstr(kSaveDialogTitle),
+        return m_dialogs.confirm(m_parent, QObject::tr("Save Project"),
                                  QObject::tr("\"%1\" already exists.\nDo you want to replace it?")
                                      .arg(QDir::toNativeSeparators(fromPath(path))));
     }
@@ -124,17 +118,17 @@ ProjectCommands::ProjectCommands(ProjectRecord& record, Dialogs& dialogs, QWidge
 {
 }
 
-void ProjectCommands::newProject()
+bool ProjectCommands::newProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.newProject(m_record, prompts);
     });
 }
 
-void ProjectCommands::openProject()
+bool ProjectCommands::openProject()
 {
-    run([this] {
+    return run([this] {
         WindowPrompts prompts(m_dialogs, m_window, m_session);
         return m_session.openProject(m_record, prompts);
     });
@@ -179,10 +173,12 @@ bool ProjectCommands::confirmClose()
     runGuarded(m_dialogs, m_window, [this, &close] {
         if (modified()) {
             WindowPrompts prompts(m_dialogs, m_window, m_session);
-            close = m_session.settleUnsavedChanges(m_record, prompts, kQuitCaption);
+            close = m_session.settleUnsavedChanges(m_record, prompts, SessionCommand::Quit);
             emit stateChanged();
         } else {
-            close = m_dialogs.question(m_window, QString::fromLatin1(kQuitCaption), QString::fromLatin1(kQuitQuestion));
+            close = m_dialogs.question(m_window, commandCaption(SessionCommand::Quit),
+                                       tr("Are you sure you want to exit the program? Changes to the current sales "
+                                          "letter will not be saved!"));
         }
     });
     return close;
@@ -193,7 +189,7 @@ QStringList ProjectCommands::recentProjects() const
     return QSettings().value(kRecentKey).toStringList();
 }
 
-void ProjectCommands::run(const std::function<bool()>& command)
+bool ProjectCommands::run(const std::function<bool()>& command)
 {
     bool replaced = false;
     runGuarded(m_dialogs, m_window, [&] { replaced = command(); });
@@ -202,6 +198,7 @@ void ProjectCommands::run(const std::function<bool()>& command)
     if (replaced)
         emit recordReplaced();
     emit stateChanged();
+    return replaced;
 }
 
 void ProjectCommands::remember(const std::filesystem::path& file)

@@ -15,11 +15,6 @@ namespace quillomat {
 
 class Dialogs;
 
-// The quit question, asked on every way of closing the main window while nothing is unsaved.
-inline constexpr char kQuitCaption[] = "Quit";
-inline constexpr char kQuitQuestion[] =
-    "Are you sure you want to exit the program? Changes to the current sales letter will not be saved!";
-
 // How many projects the Recent Projects list keeps.
 inline constexpr int kRecentProjectCount = 8;
 
@@ -39,8 +34,9 @@ public:
     // True when the answers differ from those last saved, opened or started afresh.
     bool modified() const { return m_session.modified(m_record); }
 
-    void newProject();
-    void openProject();
+    // New and Open return true when they replaced the record's answers.
+    bool newProject();
+    bool openProject();
     void save();
     void saveAs();
     // Opens `path` as Open Project would once a file is chosen, after the question about
@@ -60,8 +56,9 @@ signals:
     void stateChanged();
 
 private:
-    // Runs one command, then remembers the current file and announces the new state.
-    void run(const std::function<bool()>& command);
+    // Runs one command, then remembers the current file and announces the new state. True
+    // when the command replaced the record's answers.
+    bool run(const std::function<bool()>& command);
     void remember(const std::filesystem::path& file);
 
     ProjectRecord& m_record;

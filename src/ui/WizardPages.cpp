@@ -11,13 +11,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace quillomat {
@@ -77,6 +81,15 @@ QString listText(const std::string& recordText)
 {
     return fromRecordText(recordText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// A list edit's cursor, selection and scroll positions.
+struct ListEditState
+{
+    int anchor = 0;
+    int position = 0;
+    int horizontalScroll = 0;
+    int verticalScroll = 0;
+};
 
 QLabel* makeLabel(const QString& text, QWidget* parent)
 {
@@ -171,6 +184,35 @@ QLabel* WizardPage::makeQuestion(const QString& text)
     return label;
 }
 
+namespace {
+
+// Refuses, as the user types or pastes, a text that a project file cannot hold: the line edit
+// then drops the keystroke and keeps its text, cursor, selection and undo steps as they were.
+class AnswerValidator : public QValidator
+{
+public:
+    AnswerValidator(Field field, std::function<void(AnswerProblem)> refused, QObject* parent)
+        : QValidator(parent), m_field(field), m_refused(std::move(refused))
+    {
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        (void)position;
+        const std::optional<AnswerProblem> problem = answerProblem(m_field, toRecordText(input));
+        if (!problem)
+            return Acceptable;
+        m_refused(*problem);
+        return Invalid;
+    }
+
+private:
+    Field m_field;
+    std::function<void(AnswerProblem)> m_refused;
+};
+
+} // namespace
+
 QLineEdit* WizardPage::makeLineEdit(Field field, int width)
 {
     auto* edit = new QLineEdit(this);
@@ -178,11 +220,13 @@ QLineEdit* WizardPage::makeLineEdit(Field field, int width)
     edit->setFixedWidth(width);
     // No limit on an answer's length (Qt's default would cut it at 32767 characters).
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new AnswerValidator(
+        field, [this, field](AnswerProblem problem) { emit refused(field, problem); }, edit));
+    // Text set by other means than typing (setText) passes no validator: undone here.
     connect(edit, &QLineEdit::textChanged, this, [this, field, edit](const QString& text) {
         const std::optional<AnswerProblem> problem = storeAnswer(field, toRecordText(text));
         if (!problem)
             return;
-        // The cursor goes back to where the refused text began.
         const QString before = fromRecordText(m_record.text(field));
         const qsizetype cursor = std::max<qsizetype>(0, edit->cursorPosition() - (text.size() - before.size()));
         {
@@ -206,19 +250,41 @@ QPlainTextEdit* WizardPage::makeListEdit(Field field, int width, int height)
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(true);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit] {
+    // Where the cursor, the selection and the view stood while the edit held the stored
+    // answer, so that a refused edit brings all of them back, not just the text.
+    auto state = std::make_shared<ListEditState>();
+    const auto noteState = [this, field, edit, state] {
+        if (listEditText(edit) != listText(m_record.text(field)))
+            return;
+        const QTextCursor cursor = edit->textCursor();
+        *state = {cursor.anchor(), cursor.position(), edit->horizontalScrollBar()->value(),
+                  edit->verticalScrollBar()->value()};
+    };
+    connect(edit, &QPlainTextEdit::cursorPositionChanged, this, noteState);
+    connect(edit, &QPlainTextEdit::selectionChanged, this, noteState);
+    connect(edit->horizontalScrollBar(), &QScrollBar::valueChanged, this, noteState);
+    connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, noteState);
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, field, edit, state, noteState] {
         const QString text = listEditText(edit);
         const std::optional<AnswerProblem> problem = storeAnswer(field, toRecordText(text));
-        if (!problem)
+        if (!problem) {
+            noteState();
             return;
+        }
         const QString before = listText(m_record.text(field));
-        const qsizetype cursor = std::max<qsizetype>(0, edit->textCursor().position() - (text.size() - before.size()));
+        const ListEditState kept = *state;
         {
             const QSignalBlocker blocker(edit);
+            const QSignalBlocker vertical(edit->verticalScrollBar());
+            const QSignalBlocker horizontal(edit->horizontalScrollBar());
             edit->setPlainText(before);
+            const auto clamp = [&](int position) { return std::clamp<int>(position, 0, int(before.size())); };
             QTextCursor restored = edit->textCursor();
-            restored.setPosition(static_cast<int>(std::min(cursor, before.size())));
+            restored.setPosition(clamp(kept.anchor));
+            restored.setPosition(clamp(kept.position), QTextCursor::KeepAnchor);
             edit->setTextCursor(restored);
+            edit->horizontalScrollBar()->setValue(kept.horizontalScroll);
+            edit->verticalScrollBar()->setValue(kept.verticalScroll);
         }
         emit refused(field, *problem);
     });
@@ -241,6 +307,21 @@ QRadioButton* WizardPage::makeChoice(Field field)
     return button;
 }
 
+void WizardPage::addGrowingList(QPlainTextEdit* edit, double widthShare, bool newRow)
+{
+    m_growingLists.push_back({edit, edit->size(), widthShare});
+    if (newRow)
+        ++m_listRows;
+}
+
+void WizardPage::growBy(QSize extra)
+{
+    for (const GrowingList& list : m_growingLists) {
+        const int width = list.base.width() + static_cast<int>(extra.width() * list.widthShare);
+        list.edit->setFixedSize(width, list.base.height() + extra.height() / std::max(1, m_listRows));
+    }
+}
+
 void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
 {
     QLabel* question = makeQuestion(qstr(fieldInfo(field).question));
@@ -254,22 +335,29 @@ void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
 
 WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kWelcomePage, record, parent)
 {
-    addHeading(QStringLiteral("Welcome to Quillomat"), 12);
-    addText(
-        QStringLiteral("To begin, select which of the templates below that you'd like to use for your sales letter."));
-    for (const Field field : {Field::CheckBox1, Field::CheckBox2, Field::CheckBox3}) {
-        column()->addWidget(makeChoice(field), 0, Qt::AlignLeft);
+    addHeading(tr("Welcome to Quillomat"), 12);
+    addText(tr("To begin, select which of the templates below that you'd like to use for your sales letter."));
+    // Access keys clear of the menus' (P, H) and the buttons' (B, N, Q).
+    const std::pair<Field, QLatin1String> accessKeys[] = {{Field::CheckBox1, QLatin1String("All")},
+                                                          {Field::CheckBox2, QLatin1String("ML")},
+                                                          {Field::CheckBox3, QLatin1String("TEXT")}};
+    for (const auto& [field, key] : accessKeys) {
+        QRadioButton* choice = makeChoice(field);
+        QString caption = choice->text();
+        caption.insert(std::max<qsizetype>(0, caption.indexOf(key)), QLatin1Char('&'));
+        choice->setText(caption);
+        column()->addWidget(choice, 0, Qt::AlignLeft);
         column()->addSpacing(2);
     }
     column()->addSpacing(kGroupGap * 2);
-    addHeading(QStringLiteral("Output Location"), 10);
+    addHeading(tr("Output Location"), 10);
 
     // The folder field with its browse button at the right end, as one 553-pixel row; the
     // button is a stop of its own in the Tab order.
     m_outputFolder = makeLineEdit(Field::OutputDirectory, kFolderWidth - kBrowseButtonWidth - kBrowseButtonGap);
-    m_browse = new QAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), QStringLiteral("Browse"), this);
+    m_browse = new QAction(pictureIcon(QStringLiteral("folder"), QSize(16, 16)), tr("Browse"), this);
     m_browse->setObjectName(QStringLiteral("OutputDirectoryBrowse"));
-    m_browse->setToolTip(QStringLiteral("Choose a folder"));
+    m_browse->setToolTip(tr("Choose a folder"));
     auto* browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("OutputDirectoryBrowseButton"));
     browseButton->setDefaultAction(m_browse);
@@ -290,6 +378,13 @@ WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kW
         if (label->buddy() == folderRow)
             label->setBuddy(m_outputFolder);
     }
+    // Under the field, the full path the letters go to, whatever the field holds.
+    m_letterFolder = makeLabel(QString(), this);
+    m_letterFolder->setObjectName(QStringLiteral("letterFolderLabel"));
+    m_letterFolder->setFixedWidth(kFieldWidth);
+    m_letterFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column()->addWidget(m_letterFolder);
+    column()->addSpacing(kGroupGap);
     column()->addStretch(1);
     showRecord();
 }
@@ -309,7 +404,9 @@ QuestionPage::QuestionPage(int index, ProjectRecord& record, QWidget* parent) : 
             // Laid out with Question1.
         } else if (info.kind == FieldKind::List) {
             const int height = index == kBenefitsPage ? kBenefitsListHeight : kListHeight;
-            addQuestionAndField(info.field, makeListEdit(info.field, kFieldWidth, height));
+            QPlainTextEdit* list = makeListEdit(info.field, kFieldWidth, height);
+            addGrowingList(list, 1.0, true);
+            addQuestionAndField(info.field, list);
         } else {
             addQuestionAndField(info.field, makeLineEdit(info.field, kFieldWidth));
         }
@@ -349,6 +446,9 @@ void QuestionPage::addBonusLists()
     rightColumn->addWidget(rightQuestion, 0, Qt::AlignBottom);
     rightColumn->addSpacing(kQuestionGap);
     QPlainTextEdit* rightEdit = makeListEdit(right.field, kDescriptionsWidth, kListHeight);
+    constexpr double kLeftShare = double(kBonusesWidth) / (kBonusesWidth + kDescriptionsWidth);
+    addGrowingList(leftEdit, kLeftShare, true);
+    addGrowingList(rightEdit, 1.0 - kLeftShare, false);
     rightQuestion->setBuddy(rightEdit);
     rightColumn->addWidget(rightEdit);
 
@@ -387,11 +487,11 @@ void QuestionPage::addSharedQuestionRows()
 
 FinishPage::FinishPage(ProjectRecord& record, QWidget* parent) : WizardPage(kFinishPage, record, parent)
 {
-    addHeading(QStringLiteral("You have finished the wizard!"), 12);
-    addText(QStringLiteral("You are now a click to building your sales letters. Just hit the Generate button below "
-                           "and the program will then generate the sales letters for you!"));
+    addHeading(tr("You have finished the wizard!"), 12);
+    addText(tr("You are now a click to building your sales letters. Just hit the Generate button below "
+               "and the program will then generate the sales letters for you!"));
     column()->addSpacing(kGroupGap * 2);
-    m_produce = new QPushButton(QStringLiteral("Produce Sales Letters!"), this);
+    m_produce = new QPushButton(tr("Produce &Sales Letters!"), this);
     m_produce->setObjectName(QStringLiteral("Button1"));
     m_produce->setFont(wizardFont(12));
     m_produce->setFixedSize(205, 49);

@@ -39,6 +39,10 @@ public:
     // kind, else the first field in Tab order.
     QWidget* firstField() const;
 
+    // The window is `extra` larger than its laid-out size: the lists share the extra height
+    // and take the extra width.
+    void growBy(QSize extra);
+
 signals:
     // The user changed an answer: the record holds the new value.
     void edited();
@@ -56,6 +60,9 @@ protected:
     QRadioButton* makeChoice(Field field);
     // Question above field, added to the column.
     void addQuestionAndField(Field field, QWidget* fieldWidget);
+    // Lets `edit` grow with the window: its laid-out size, its share of extra width, and
+    // whether it starts a new row of lists (two lists side by side share one row's height).
+    void addGrowingList(QPlainTextEdit* edit, double widthShare, bool newRow);
 
 private:
     // Stores `text` typed into `field` unless a project file cannot hold it; then nothing
@@ -68,6 +75,14 @@ private:
     std::vector<std::pair<Field, QLineEdit*>> m_lineEdits;
     std::vector<std::pair<Field, QPlainTextEdit*>> m_listEdits;
     std::vector<std::pair<Field, QRadioButton*>> m_choices;
+    struct GrowingList
+    {
+        QPlainTextEdit* edit;
+        QSize base;
+        double widthShare;
+    };
+    std::vector<GrowingList> m_growingLists;
+    int m_listRows = 0;
 };
 
 // Page 0: the template-kind choice and the output folder.
@@ -81,9 +96,12 @@ public:
     QLineEdit* outputFolderEdit() const { return m_outputFolder; }
     // The browse button at the right end of the output folder field.
     QAction* browseAction() const { return m_browse; }
+    // The line under the field: "Letters go to: " and the full path.
+    QLabel* letterFolderLabel() const { return m_letterFolder; }
 
 private:
     QLineEdit* m_outputFolder;
+    QLabel* m_letterFolder;
     QAction* m_browse;
 };
 

@@ -60,7 +60,7 @@ TEST(CliExecutable, ImmutableProjectGivesTheWarning)
     const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_EQ(set.err,
-              printedWarning("LOCKED.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
+              printedWarning("locked.prj") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(runCommand({kCli, "get", path.string(), "Topic"}).out, "Topic=\n");
 }
@@ -135,7 +135,7 @@ TEST_F(CliAsUser, ReadOnlyFileGivesTheWarning)
     const CommandResult set = run({"set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_EQ(set.err,
-              printedWarning("RO.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
+              printedWarning("ro.prj") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(m_dir.path()), std::vector<std::string>{"ro.prj"});
     EXPECT_EQ(run({"get", path.string(), "CB1"}).out, "CB1=1\n") << "reading it is fine";
@@ -150,7 +150,7 @@ TEST_F(CliAsUser, SomeoneElsesFileGivesTheWarning)
     const std::string old = readBytes(path);
     const CommandResult set = run({"set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_TRUE(set.err.starts_with(printedWarning("ROOTS.PRJ"))) << set.err;
+    EXPECT_TRUE(set.err.starts_with(printedWarning("roots.prj"))) << set.err;
     EXPECT_EQ(readBytes(path), old);
 }
 
@@ -234,7 +234,7 @@ TEST(CliExecutable, ReadOnlyAttributeGivesTheWarning)
     const CommandResult set = runCommand({kCli, "set", path.string(), "Topic=golf"});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_EQ(set.err,
-              printedWarning("RO.PRJ") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
+              printedWarning("ro.prj") + "Cannot replace file \"" + path.string() + "\". Permission denied.\n");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"ro.prj"});
 }

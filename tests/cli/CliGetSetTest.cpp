@@ -55,14 +55,12 @@ TEST(CliGet, PrintsEveryKeyInRecordOrder)
     EXPECT_EQ(run.exitCode, kExitOk);
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> out = lines(run.out);
-    ASSERT_EQ(out.size(), 64u);
-    EXPECT_EQ(out[0], "CB1=1");
-    EXPECT_EQ(out[1], "CB2=0");
-    EXPECT_EQ(out[2], "CB3=0");
-    EXPECT_EQ(out[3], "OutputDirectory=");
-    EXPECT_EQ(out[19], "activity 2=a2");
-    EXPECT_EQ(out[32], "BonusDescriptions=");
-    EXPECT_EQ(out[63], "Question3=q3");
+    ASSERT_EQ(out.size(), kFieldCount);
+    for (const FieldInfo& info : catalogue()) {
+        std::string value =
+            info.kind == FieldKind::Flag ? (record.flag(info.field) ? "1" : "0") : record.text(info.field);
+        EXPECT_EQ(out[static_cast<std::size_t>(indexOf(info.field))], std::string(info.key) + "=" + value);
+    }
 }
 
 TEST(CliGet, PrintsNamedKeysInTheOrderGivenWithTheirStoredSpelling)
@@ -292,7 +290,7 @@ TEST(CliSet, FileProblemsExitWithOne)
     fs::permissions(readOnly, fs::perms(0444));
     const CliRun notWritable = cli({"set", readOnly.string(), "Topic=x"});
     EXPECT_EQ(notWritable.exitCode, kExitFailure);
-    EXPECT_EQ(notWritable.err, printedWarning("READ ONLY.PRJ") + "Cannot replace file \"" + readOnly.string() +
+    EXPECT_EQ(notWritable.err, printedWarning("read only.prj") + "Cannot replace file \"" + readOnly.string() +
                                    "\". Permission denied.\n");
     EXPECT_EQ(readBytes(readOnly), old);
 
@@ -335,7 +333,7 @@ TEST(CliGetSet, GetOutputFedToSetGivesTheSameRecord)
         std::vector<std::string> args = {"set", (dir / "b.prj").string()};
         for (const std::string& line : lines(get.out))
             args.push_back(line);
-        ASSERT_EQ(args.size(), 66u);
+        ASSERT_EQ(args.size(), kFieldCount + 2);
         const CliRun set = cli(args);
         ASSERT_EQ(set.exitCode, kExitOk) << set.err;
         EXPECT_EQ(load(dir / "b.prj"), record);
@@ -353,12 +351,27 @@ TEST(Cli, HelpAndBadCommandLines)
     const CliRun none = cli({});
     EXPECT_EQ(none.exitCode, kExitUsage);
     EXPECT_EQ(none.err, "quillomat-cli: no command given\n\n" + cliUsage());
-    EXPECT_EQ(cli({"frobnicate"}).exitCode, kExitUsage);
+    const CliRun unknown = cli({"frobnicate", "a.prj"});
+    EXPECT_EQ(unknown.exitCode, kExitUsage);
+    EXPECT_EQ(unknown.err, "quillomat-cli: unknown command \"frobnicate\"\n\n" + cliUsage());
     EXPECT_EQ(cli({"--help", "get"}).exitCode, kExitUsage);
-    for (const char* command : {"get", "set", "generate"}) {
-        const CliRun commandHelp = cli({command, "--help"});
-        EXPECT_EQ(commandHelp.exitCode, kExitOk) << command;
-        EXPECT_EQ(commandHelp.out, cliUsage()) << command;
+    for (const CliCommand& command : cliCommands()) {
+        const std::string name(command.name);
+        const CliRun commandHelp = cli({name, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, kExitOk) << name;
+        EXPECT_EQ(commandHelp.out, cliUsage()) << name;
+        EXPECT_NE(help.out.find("quillomat-cli " + name + " PROJECT"), std::string::npos) << name;
+    }
+}
+
+// Each command of the table reaches its own code: without a project, each names itself.
+TEST(Cli, EveryCommandRunsItsOwnCode)
+{
+    for (const CliCommand& command : cliCommands()) {
+        const std::string name(command.name);
+        const CliRun run = cli({name});
+        EXPECT_EQ(run.exitCode, kExitUsage) << name;
+        EXPECT_EQ(run.err.rfind("quillomat-cli: " + name, 0), 0u) << run.err;
     }
 }
 

@@ -23,13 +23,19 @@ inline CliRun cli(const std::vector<std::string>& args)
     return {code, out.str(), err.str()};
 }
 
-// The "Warning" text as quillomat-cli prints it: its CR line breaks shown as line breaks.
-inline std::string printedWarning(const std::string& upperName)
+// The advice a failed save of the project file `name` starts with, as quillomat-cli prints
+// it: the Windows build's only (its CR line breaks shown as line breaks); nothing elsewhere.
+inline std::string printedWarning(const std::string& name)
 {
-    return "The program is unable to write to the " + upperName +
+#ifdef _WIN32
+    return "The program is unable to write to the " + name +
            " file. \nPlease check to see whether this file is available. In order for \nthis software to work "
            "properly, this file's attributes must \nbe set to Archive and it must not be used by any other "
            "programs.\n";
+#else
+    (void)name;
+    return {};
+#endif
 }
 
 } // namespace quillomat::test

@@ -53,7 +53,7 @@ expect()
     fi
 }
 
-expect "check|generate|get|set" quillomat-cli ""
+expect "$(help_commands quillomat-cli | paste -sd'|')" quillomat-cli ""
 expect "generate|get" quillomat-cli g
 expect "--help" quillomat-cli --
 expect "letters|my templates|other.prj|sourdough.prj" quillomat-cli generate ""

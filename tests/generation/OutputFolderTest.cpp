@@ -39,7 +39,7 @@ class LetterFolderTest : public ::testing::TestWithParam<LetterFolderCase>
 
 TEST_P(LetterFolderTest, ResolvesTheFieldAgainstTheProjectOrTheDocuments)
 {
-    EXPECT_EQ(letterFolder(GetParam().text, GetParam().project, kDocuments), GetParam().expected);
+    EXPECT_EQ(letterFolder(GetParam().text, GetParam().project, kDocuments, "Untitled"), GetParam().expected);
 }
 
 std::vector<LetterFolderCase> letterFolderCases()
@@ -94,14 +94,15 @@ INSTANTIATE_TEST_SUITE_P(Texts, LetterFolderTest, ::testing::ValuesIn(letterFold
 
 TEST(LetterFolder, RelativeProjectFileIsTakenFromTheCurrentFolder)
 {
-    EXPECT_EQ(letterFolder("Letters", fs::path("golf.prj"), kDocuments), fs::current_path() / "Letters");
-    EXPECT_EQ(letterFolder("", fs::path("sub") / "golf.prj", kDocuments), fs::current_path() / "sub" / "golf letters");
+    EXPECT_EQ(letterFolder("Letters", fs::path("golf.prj"), kDocuments, "Untitled"), fs::current_path() / "Letters");
+    EXPECT_EQ(letterFolder("", fs::path("sub") / "golf.prj", kDocuments, "Untitled"),
+              fs::current_path() / "sub" / "golf letters");
 }
 
 TEST(DefaultLetterFolderName, IsTheProjectsNameOrUntitled)
 {
-    EXPECT_EQ(defaultLetterFolderName(fs::path("a") / "sourdough.prj"), fs::path("sourdough letters"));
-    EXPECT_EQ(defaultLetterFolderName(std::nullopt), fs::path("Untitled letters"));
+    EXPECT_EQ(defaultLetterFolderName(fs::path("a") / "sourdough.prj", "Untitled"), fs::path("sourdough letters"));
+    EXPECT_EQ(defaultLetterFolderName(std::nullopt, "Untitled"), fs::path("Untitled letters"));
 }
 
 } // namespace

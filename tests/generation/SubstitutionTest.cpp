@@ -129,54 +129,88 @@ TEST(SubstitutionSteps, InForm)
     EXPECT_EQ(inForm("", PlaceholderForm::Html), "");
 }
 
-struct StepRow
+std::string upper(std::string_view text)
 {
-    int step; // counted from 1
-    std::string_view opening;
-    std::string_view closing;
-    Field answer;
-};
+    std::string out(text);
+    for (char& c : out)
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return out;
+}
 
-// The rows whose place in the order or whose exact text the letters depend on.
-TEST(SubstitutionSteps, KeyRowsInTheirPlace)
+// What a template holds for a step: the plain placeholder, or the numbered one with item `n`.
+std::string written(const SubstitutionStep& step, int n)
 {
-    const StepRow rows[] = {
-        {1, "<activity>", "", Field::Topic},
-        {2, "<experts>", "", Field::Experts},
-        {4, "<name>", "", Field::Site},
-        {6, "<practitioners>", "", Field::practitioners},
-        {7, "<practitioner>s", "", Field::practitioners},
-        {17, "<activity2>", "", Field::activity_2},
-        {18, "<activity 2>", "", Field::activity_2},
-        {20, "<activity 3>", "", Field::activity_3},
-        {29, "<bonus 1>", "", Field::bonus_1},
-        {30, "<bonus 2>", "", Field::bonus_2},
-        {31, "<bonus ", ">", Field::Bonuses},
-        {32, "<bonus 1 description>", "", Field::bonus_1_description},
-        {33, "<bonus 2 description>", "", Field::bonus_2_description},
-        {34, "<bonus ", " description>", Field::BonusesDescriptions},
-        {35, "<what I was doing>", "", Field::what_I_was_doing},
-        {43, "<first part lesson 2 explanation>", "", Field::first_part_letter_2_explanation},
-        {45, "<what's wrong>", "", Field::whats_wrong},
-        {52, "<number of bonuses>", "", Field::number_of_bonuses},
-        {53, "<badlogic part ", ">", Field::badlogic_parts},
-        {54, "<goodlogic>", "", Field::goodlogic},
-        {55, "<badlogic part ", " consequence>", Field::Consequences},
-        {56, "<correction ", ">", Field::Corrections},
-        {57, "<fact ", ">", Field::Facts},
-        {58, "<discovery ", ">", Field::Discoveries},
-        {59, "<testimonial quote ", ">", Field::Testimonials},
-        {60, "<testimonial name ", ">", Field::TestimonialAuthors},
-        {61, "<question 1>", "", Field::Question1},
-        {63, "<question 3>", "", Field::Question3},
-    };
+    if (!step.numbered)
+        return std::string(step.opening);
+    return std::string(step.opening) + std::to_string(n) + std::string(step.closing);
+}
+
+// Every spelling of every row is one step, the row's spellings in the row's order, a "#"
+// splitting a list's spelling into the text before and after the number.
+TEST(SubstitutionSteps, AreTheCataloguesPlaceholders)
+{
+    std::vector<std::pair<Field, std::string>> fromCatalogue;
+    for (const FieldInfo& info : catalogue()) {
+        for (std::size_t i = 0; i < placeholderCount(info); ++i)
+            fromCatalogue.emplace_back(info.field, std::string(placeholderSpelling(info, i)));
+    }
+    std::vector<std::pair<Field, std::string>> fromSteps;
+    for (const SubstitutionStep& step : substitutionSteps()) {
+        const std::string spelling =
+            step.numbered ? std::string(step.opening) + "#" + std::string(step.closing) : std::string(step.opening);
+        fromSteps.emplace_back(step.answer, spelling);
+    }
+    ASSERT_EQ(fromSteps.size(), fromCatalogue.size());
+    // Same steps; per field in the row's order (a stable sort by field keeps it).
+    const auto byField = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(fromSteps.begin(), fromSteps.end(), byField);
+    EXPECT_EQ(fromSteps, fromCatalogue);
+}
+
+// A plain answer that a numbered step would also take ("<bonus 1>" is item 1 of "<bonus #>")
+// runs first, so that the one-line answer wins.
+TEST(SubstitutionSteps, PlainPlaceholdersRunBeforeTheNumberedStepsThatMatchThem)
+{
     const auto& steps = substitutionSteps();
-    for (const StepRow& row : rows) {
-        const SubstitutionStep& step = steps.at(static_cast<std::size_t>(row.step - 1));
-        EXPECT_EQ(step.opening, row.opening) << "step " << row.step;
-        EXPECT_EQ(step.closing, row.closing) << "step " << row.step;
-        EXPECT_EQ(step.answer, row.answer) << "step " << row.step;
-        EXPECT_EQ(step.numbered, !row.closing.empty()) << "step " << row.step;
+    for (std::size_t numbered = 0; numbered < steps.size(); ++numbered) {
+        if (!steps[numbered].numbered)
+            continue;
+        for (std::size_t plain = 0; plain < steps.size(); ++plain) {
+            if (steps[plain].numbered)
+                continue;
+            for (int n = 1; n <= 20; ++n) {
+                if (upper(written(steps[numbered], n)) == upper(steps[plain].opening)) {
+                    EXPECT_LT(plain, numbered) << steps[plain].opening << " must run before " << steps[numbered].opening
+                                               << "#" << steps[numbered].closing;
+                }
+            }
+        }
+    }
+}
+
+// Apart from the case above, no step finds its pattern inside a placeholder that a later step
+// fills: it would take part of it and leave the rest broken in the letter.
+TEST(SubstitutionSteps, NoStepTakesPartOfALaterPlaceholder)
+{
+    const auto& steps = substitutionSteps();
+    for (std::size_t early = 0; early < steps.size(); ++early) {
+        for (std::size_t late = early + 1; late < steps.size(); ++late) {
+            for (int n = 1; n <= 20; ++n) {
+                const std::string placeholder = upper(written(steps[late], n));
+                for (int m = 1; m <= 20; ++m) {
+                    const std::string pattern = upper(written(steps[early], m));
+                    if (pattern == placeholder && !steps[early].numbered && steps[late].numbered)
+                        continue;
+                    EXPECT_EQ(placeholder.find(pattern), std::string::npos)
+                        << pattern << " (step " << early + 1 << ") takes part of " << placeholder << " (step "
+                        << late + 1 << ")";
+                    if (!steps[early].numbered)
+                        break;
+                }
+                if (!steps[late].numbered)
+                    break;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The words for what the core reports as data: file errors, failed saves and refused answers.
 
+#include "CheckMessages.h"
 #include "Messages.h"
 
 #include "TestSupport.h"
@@ -87,14 +88,14 @@ struct WarningCase
     std::string name;
 };
 
-TEST(Messages, WarningTextNamesTheFileInCapitals)
+TEST(Messages, WarningTextNamesTheFileAsItIs)
 {
-    std::vector<WarningCase> cases{WarningCase{"/some/folder/My golf-2.prj", "MY GOLF-2.PRJ"},
-                                   WarningCase{"relative.Prj", "RELATIVE.PRJ"}};
+    std::vector<WarningCase> cases{WarningCase{"/some/folder/My golf-2.prj", "My golf-2.prj"},
+                                   WarningCase{"relative.Prj", "relative.Prj"}};
 #if QUILLOMAT_POSIX_FAULTS
-    cases.push_back(WarningCase{"caf\xC3\xA9.prj", "CAF\xC3\xA9.PRJ"});
+    cases.push_back(WarningCase{"caf\xC3\xA9.prj", "caf\xC3\xA9.prj"});
 #else
-    cases.push_back(WarningCase{"C:\\golf\\Letters.prj", "LETTERS.PRJ"});
+    cases.push_back(WarningCase{"C:\\golf\\Letters.prj", "Letters.prj"});
 #endif
     for (const WarningCase& c : cases) {
         EXPECT_EQ(writeWarningText(c.path),
@@ -109,8 +110,13 @@ TEST(Messages, SaveFailureFitsTheCause)
 {
     // What failed and why, and the warning the window and quillomat-cli show for it.
     const std::vector<std::tuple<Kind, int, std::string>> cases = {
+#ifdef _WIN32
         {Kind::NotWritable, EACCES,
          writeWarningText("p.prj") + "\rCannot replace file \"/data/golf/p.prj\". Permission denied."},
+#else
+        // The advice about Windows file attributes only where it applies.
+        {Kind::NotWritable, EACCES, "Cannot replace file \"/data/golf/p.prj\". Permission denied."},
+#endif
         {Kind::CannotCreate, ENOENT,
          "Cannot save file \"/data/golf/p.prj\". The folder \"/data/golf\" does not exist."},
         {Kind::CannotCreate, EACCES,
@@ -141,6 +147,14 @@ TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
     EXPECT_EQ(refusedAnswerText(Field::OutputDirectory, AnswerProblem::EndOfFileMark),
               "The answer to \"Choose where to place your files\" on the page \"Welcome\" " +
                   answerProblemText(AnswerProblem::EndOfFileMark) + ". The change was undone.");
+}
+
+TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
+{
+    EXPECT_EQ(numberList({}), "");
+    EXPECT_EQ(numberList({4}), "4");
+    EXPECT_EQ(numberList({5, 11}), "5, 11");
+    EXPECT_EQ(numberList({1, 2, 3, 5, 6, 9}), "1-3, 5, 6, 9");
 }
 
 } // namespace

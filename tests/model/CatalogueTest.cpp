@@ -1,35 +1,36 @@
 #include "Catalogue.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
 using namespace quillomat;
 
-TEST(Catalogue, HoldsEveryFieldInRecordOrderWithItsKindAndPage)
+// The welcome page holds the three template-kind flags and the folder, the finish page
+// nothing; every answer sits on a page between them.
+TEST(Catalogue, KeepsTheChoicesOnTheFirstPageAndTheAnswersBetweenFirstAndLast)
 {
-    const auto& fields = catalogue();
-    int flags = 0, lines = 0, lists = 0, folders = 0;
-    int previousPage = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(static_cast<std::size_t>(fields[i].field), i) << fields[i].name;
-        EXPECT_GE(fields[i].page, previousPage) << fields[i].name << " goes back a page";
-        previousPage = fields[i].page;
-        switch (fields[i].kind) {
-        case FieldKind::Flag: ++flags; break;
-        case FieldKind::Folder: ++folders; break;
-        case FieldKind::Line: ++lines; break;
-        case FieldKind::List: ++lists; break;
-        }
+    for (const FieldInfo& info : catalogue()) {
+        const bool choice = info.kind == FieldKind::Flag || info.kind == FieldKind::Folder;
+        EXPECT_EQ(info.page == 0, choice) << info.name;
+        EXPECT_LT(info.page, static_cast<int>(kPageCount) - 1) << info.name;
+        EXPECT_EQ(fieldInfo(info.field).name, info.name);
     }
-    EXPECT_EQ(flags, 3);
-    EXPECT_EQ(folders, 1);
-    EXPECT_EQ(lines, 51);
-    EXPECT_EQ(lists, 9);
-    EXPECT_EQ(fields.front().key, "CB1");
-    EXPECT_EQ(fields.back().key, "Question3");
-    EXPECT_EQ(fields.back().page, 9);
+    EXPECT_EQ(fieldInfo(Field::CheckBox1).kind, FieldKind::Flag);
+    EXPECT_EQ(fieldInfo(Field::CheckBox3).kind, FieldKind::Flag);
+    EXPECT_EQ(fieldInfo(Field::OutputDirectory).kind, FieldKind::Folder);
+}
+
+// A row's placeholders: "|" between spellings, kept in the row's order.
+TEST(Catalogue, SplitsARowsPlaceholderSpellings)
+{
+    EXPECT_EQ(placeholderCount(fieldInfo(Field::OutputDirectory)), 0u);
+    EXPECT_EQ(placeholderCount(fieldInfo(Field::Topic)), 1u);
+    EXPECT_EQ(placeholderSpelling(fieldInfo(Field::Topic), 0), "<activity>");
+    EXPECT_EQ(placeholderCount(fieldInfo(Field::activity_2)), 2u);
+    EXPECT_EQ(placeholderSpelling(fieldInfo(Field::activity_2), 0), "<activity2>");
+    EXPECT_EQ(placeholderSpelling(fieldInfo(Field::activity_2), 1), "<activity 2>");
+    EXPECT_EQ(placeholderSpelling(fieldInfo(Field::Consequences), 0), "<badlogic part # consequence>");
 }
 
 TEST(Catalogue, KeysEqualFieldNamesExceptTheFourStoredDifferently)
@@ -48,7 +49,8 @@ TEST(Catalogue, KeysEqualFieldNamesExceptTheFourStoredDifferently)
 
 TEST(Catalogue, FindsFieldsByKeyWithoutRegardToCase)
 {
-    struct Case {
+    struct Case
+    {
         const char* key;
         std::optional<Field> field;
     };

@@ -68,21 +68,19 @@ std::string crlf(std::initializer_list<std::string> lines)
     return out;
 }
 
-TEST(ProjectFile, FreshProjectWritesTheSixtySixLinesOfTheGoldenFile)
+// One "key=value" line per question in record order under [Project], CR LF after each and
+// an empty line at the end; a fresh project asks for all the templates.
+TEST(ProjectFile, FreshProjectWritesEveryKeyInRecordOrder)
 {
     TempDir dir;
     EXPECT_EQ(saveProject(dir / "new.prj", ProjectRecord()), SaveResult::Written);
-    const std::string bytes = readBytes(dir / "new.prj");
-    EXPECT_EQ(bytes, readBytes(fs::path(QUILLOMAT_TEST_DATA) / "fresh.prj"));
-    const std::vector<std::string> lines = splitCrLf(bytes);
-    ASSERT_EQ(lines.size(), 66u);
-    EXPECT_EQ(lines[0], "[Project]");
-    EXPECT_EQ(lines[1], "CB1=1");
-    EXPECT_EQ(lines[2], "CB2=0");
-    EXPECT_EQ(lines[3], "CB3=0");
-    for (std::size_t i = 4; i < 65; ++i)
-        EXPECT_EQ(lines[i].back(), '=') << lines[i];
-    EXPECT_EQ(lines[65], "");
+    std::string expected = "[Project]\r\n";
+    for (const FieldInfo& info : catalogue()) {
+        const char* value = info.kind != FieldKind::Flag ? "" : info.field == Field::CheckBox1 ? "1" : "0";
+        expected += std::string(info.key) + "=" + value + "\r\n";
+    }
+    expected += "\r\n";
+    EXPECT_EQ(readBytes(dir / "new.prj"), expected);
 }
 
 TEST(ProjectFile, FilledRecordRoundTripsInRecordOrder)
@@ -92,11 +90,17 @@ TEST(ProjectFile, FilledRecordRoundTripsInRecordOrder)
     ASSERT_EQ(saveProject(dir / "p.prj", record), SaveResult::Written);
     EXPECT_EQ(loaded(dir / "p.prj"), record);
     const std::vector<std::string> lines = splitCrLf(readBytes(dir / "p.prj"));
-    ASSERT_EQ(lines.size(), 66u);
-    EXPECT_EQ(lines[20], "activity 2=value of activity_2");
-    EXPECT_EQ(lines[33], "BonusDescriptions=BonusesDescriptions one~~BonusesDescriptions two~~");
-    EXPECT_EQ(lines[44], "first_part_lesson_2_explanation=value of first_part_letter_2_explanation");
-    EXPECT_EQ(lines[64], "Question3=value of Question3");
+    ASSERT_EQ(lines.size(), kFieldCount + 2);
+    for (const FieldInfo& info : catalogue()) {
+        std::string value;
+        if (info.kind == FieldKind::Flag)
+            value = record.flag(info.field) ? "1" : "0";
+        else if (info.kind == FieldKind::List)
+            value = std::string(info.name) + " one~~" + std::string(info.name) + " two~~";
+        else
+            value = "value of " + std::string(info.name);
+        EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(info.field)) + 1], std::string(info.key) + "=" + value);
+    }
 }
 
 TEST(ProjectFile, SavingAnUnchangedProjectDoesNotTouchTheFile)
@@ -387,9 +391,9 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsItsOtherSectionsAndEntries)
     ASSERT_EQ(saveProject(path, record), SaveResult::Written);
 
     const std::vector<std::string> lines = splitCrLf(readBytes(path));
-    // [Before] 2 lines + empty, [project] with Extra, Topic in place, then the 62 missing keys, empty, [After] 2 +
-    // empty.
-    ASSERT_EQ(lines.size(), 3u + 1u + 64u + 1u + 1u + 3u);
+    // [Before] 2 lines + empty, [project] with Extra, Topic and Product in place, then the missing keys,
+    // empty, [After] 2 + empty.
+    ASSERT_EQ(lines.size(), 3u + 1u + kFieldCount + 1u + 1u + 3u);
     EXPECT_EQ(lines[0], "[Before]");
     EXPECT_EQ(lines[3], "[project]");
     EXPECT_EQ(lines[4], "Extra=kept");

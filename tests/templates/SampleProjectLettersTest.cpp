@@ -184,6 +184,58 @@ TEST_P(SampleProjectLetters, KeepTheAddressWholeAndLinked)
     EXPECT_GT(shown, 0u);
 }
 
+// The HTML title as the text letter writes it: the entities of the rendered templates back
+// to their ASCII forms.
+std::string plainTitle(const std::string& html)
+{
+    const std::size_t start = html.find("<title>");
+    const std::size_t end = html.find("</title>");
+    if (start == std::string::npos || end == std::string::npos)
+        return "(no title)";
+    std::string title = html.substr(start + 7, end - start - 7);
+    static const std::vector<std::pair<std::string, std::string>> kEntities{
+        {"&lsquo;", "'"}, {"&rsquo;", "'"}, {"&ldquo;", "\""}, {"&rdquo;", "\""}, {"&ndash;", "--"}, {"&mdash;", "--"},
+        {"&lt;", "<"},    {"&gt;", ">"},    {"&quot;", "\""},  {"&#39;", "'"},    {"&amp;", "&"}};
+    for (const auto& [entity, plain] : kEntities) {
+        for (std::size_t at = title.find(entity); at != std::string::npos; at = title.find(entity, at + plain.size()))
+            title.replace(at, entity.size(), plain);
+    }
+    return title;
+}
+
+// Every letter can go out as it is: the text letter starts with its subject on a line of its
+// own, the HTML letter's title is the same subject, no subject is cut by an inbox (60
+// characters) and no two of the fifty are the same.
+TEST_P(SampleProjectLetters, CarryASubjectThatFitsAnInbox)
+{
+    const ProducedProject& project = produced(GetParam());
+    std::map<std::string, std::string> subjects; // "TemplateN" -> subject
+    for (const Letter& letter : project.letters) {
+        if (letter.form != PlaceholderForm::Text)
+            continue;
+        const std::string stem = letter.name.substr(0, letter.name.find('.'));
+        ASSERT_TRUE(letter.text.starts_with("Subject: ")) << letter.name;
+        const std::size_t end = letter.text.find("\r\n");
+        ASSERT_NE(end, std::string::npos) << letter.name;
+        EXPECT_EQ(letter.text.compare(end, 4, "\r\n\r\n"), 0) << letter.name << ": the subject runs on a second line";
+        subjects[stem] = letter.text.substr(9, end - 9);
+        EXPECT_LE(subjects[stem].size(), 60u) << letter.name << ": \"" << subjects[stem] << "\"";
+        EXPECT_FALSE(subjects[stem].empty()) << letter.name;
+    }
+    EXPECT_EQ(subjects.size(), static_cast<std::size_t>(kTemplatesPerKind));
+    std::map<std::string, std::string> seen; // subject -> the first letter with it
+    for (const auto& [stem, subject] : subjects) {
+        const auto [first, fresh] = seen.emplace(subject, stem);
+        EXPECT_TRUE(fresh) << stem << " and " << first->second << " share the subject \"" << subject << "\"";
+    }
+    for (const Letter& letter : project.letters) {
+        if (letter.form == PlaceholderForm::Html) {
+            const std::string stem = letter.name.substr(0, letter.name.find('.'));
+            EXPECT_EQ(plainTitle(letter.text), subjects[stem]) << letter.name;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, SampleProjectLetters, ::testing::ValuesIn(sampleProjects()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;

@@ -1,6 +1,8 @@
 # Runs `tidy -q -e` on every HTML template of TEMPLATE_DIR. Any error fails, and so does any
-# warning except the two that the placeholder in a call-to-action link gives: "&lt;location&gt;"
-# in an href is no valid address until the program puts the seller's address there.
+# warning except the two that the placeholder in a call-to-action link gives ("&lt;location&gt;"
+# in an href is no valid address until the program puts the seller's address there) and the one
+# for "align" on a table or a cell: Outlook for Windows centres the letter and its call to action
+# by that attribute only.
 # Without tidy the test is skipped, except under CI=true, where it fails.
 
 find_program(TIDY tidy)
@@ -30,6 +32,9 @@ foreach(template IN LISTS templates)
     endif()
     foreach(line IN LISTS lines)
         if(line MATCHES "Warning: <a> (escaping malformed URI reference|illegal characters found in URI)$")
+            continue()
+        endif()
+        if(line MATCHES "Warning: <(table|td)> attribute \"align\" not allowed for HTML5$")
             continue()
         endif()
         string(APPEND failures "${name}: ${line}\n")

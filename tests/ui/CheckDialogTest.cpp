@@ -16,7 +16,7 @@ using namespace quillomat::test;
 
 using Kind = ScriptedDialogs::Kind;
 
-class CheckDialogTest : public QObject
+class CheckDialogTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -25,24 +25,19 @@ private slots:
 
     void init()
     {
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
+        QVERIFY(openWindow(true));
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
         // Letters 5 and 11 show discoveries 1 to 4 by number; every letter shows the topic.
         for (const char* name : {"Template5.txt", "Template11.txt"})
             QVERIFY(
                 writeText(inTemp(QStringLiteral("Templates/") + QLatin1String(name)),
                           "About <activity>\r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
-        m_wizard = std::make_unique<Wizard>();
-        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_wizard->line("OutputDirectory")->setText(QStringLiteral("Letters"));
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
-        m_temp.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -68,12 +63,12 @@ private slots:
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QCOMPARE(w.dialogs.checks.size(), 1);
-        QCOMPARE(w.dialogs.checks[0], (QStringList{QStringLiteral("1 question is unanswered:"),
-                                                   QStringLiteral("Topic (used by 50 letters): “What is your topic, "
-                                                                  "field?”"),
-                                                   QStringLiteral("Lists that do not fit the letters:"),
-                                                   QStringLiteral("Discoveries: you listed 2, letters 5 and 11 show "
-                                                                  "up to 4")}));
+        // The words are quillomat-cli check's.
+        QCOMPARE(w.dialogs.checks[0],
+                 (QStringList{
+                     QStringLiteral("Unanswered questions:"),
+                     QStringLiteral("Topic (General): no answer, used by 50 letters."), QStringLiteral("Lists:"),
+                     QStringLiteral("Discoveries (Benefits): 2 items listed, but letters 5, 11 name items 3, 4.")}));
         // Going back writes nothing and stays where the user was.
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
@@ -141,11 +136,9 @@ private slots:
             auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
             auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
             QCOMPARE(list->count(), 4);
-            QCOMPARE(list->item(1)->text(),
-                     QStringLiteral("Product (used by 2 letters): “What is the name of your product?”"));
-            QCOMPARE(list->item(3)->text(),
-                     QStringLiteral("Template12.txt, line 8: <actvity> is not a placeholder Quillomat knows; it "
-                                    "stays in the letter as written."));
+            QCOMPARE(list->item(1)->text(), QStringLiteral("Product (General): no answer, used by 2 letters."));
+            QCOMPARE(list->item(3)->text(), QStringLiteral("Template12.txt:8: <actvity> is no placeholder the program "
+                                                           "knows: it stays in the letter as written."));
             // The first finding about a question is selected from the start.
             QCOMPARE(list->currentRow(), 1);
             QVERIFY(goTo->isEnabled());
@@ -174,13 +167,7 @@ private slots:
             QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
         }
     }
-
-private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
-
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(CheckDialogTest)
+QUILLOMAT_UI_TEST(CheckDialogTest);
 #include "CheckDialogTest.moc"

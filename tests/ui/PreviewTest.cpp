@@ -6,16 +6,21 @@
 #include "UiTestSupport.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <algorithm>
 #include <memory>
 
 using namespace quillomat;
 using namespace quillomat::test;
 
-class PreviewTest : public QObject
+class PreviewTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -24,8 +29,7 @@ private slots:
 
     void init()
     {
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
+        QVERIFY(openWindow(true));
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
         QVERIFY(writeText(inTemp(QStringLiteral("Templates/Template1.html")),
                           "<html><head><title>&lt;product&gt;</title></head><body>\r\n"
@@ -41,17 +45,13 @@ private slots:
                           "| # | Title | Angle | Length |\n|---:|---|---|---|\n"
                           "| 1 | \\<product> now | launch email | short |\n"
                           "| 2 | Letter two | story letter | long |\n"));
-        m_wizard = std::make_unique<Wizard>();
-        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
         m_wizard->line("OutputDirectory")->setText(inTemp(QStringLiteral("Letters")));
         m_wizard->line("Topic")->setText(QStringLiteral("golf"));
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
-        m_temp.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -131,8 +131,30 @@ private slots:
             // The text as written, with the missing product's name marked where it goes.
             QCOMPARE(view->toPlainText().remove(QStringLiteral("[Product]")).trimmed(),
                      QString::fromUtf8(written).remove(QLatin1Char('\r')).trimmed());
-            QVERIFY(QFontInfo(view->document()->defaultFont()).fixedPitch());
+            // What the reader sees: the font the letter's characters are drawn in is
+            // fixed-pitch wherever the machine has any fixed-pitch family at all.
+            QTextCursor cursor(view->document());
+            cursor.movePosition(QTextCursor::NextCharacter);
+            const QFont shown = cursor.charFormat().font().resolve(view->document()->defaultFont());
+            const QStringList families = QFontDatabase::families();
+            const bool anyFixed = std::any_of(families.begin(), families.end(), [](const QString& family) {
+                return QFontInfo(QFont(family)).fixedPitch();
+            });
+            QCOMPARE(QFontInfo(shown).fixedPitch(), anyFixed);
+            QCOMPARE(shown.family(), fixedPitchFont().family());
         }
+    }
+
+    // The choice itself, on made-up families: a family that only calls itself "Mono" is
+    // passed over for the first that really draws fixed.
+    void fixedPitchFamilyIsTheFirstThatDrawsFixed()
+    {
+        const auto fixed = [](const QString& family) { return family == QStringLiteral("Sans Mono Fixed"); };
+        QCOMPARE(
+            firstFixedPitchFamily(
+                {QStringLiteral("Sans Mono"), QStringLiteral("Sans Mono Fixed"), QStringLiteral("Other Fixed")}, fixed),
+            QStringLiteral("Sans Mono Fixed"));
+        QCOMPARE(firstFixedPitchFamily({QStringLiteral("Sans Mono")}, fixed), QString());
     }
 
     void followsEdits()
@@ -189,12 +211,30 @@ private slots:
         QVERIFY(preview->shownLetter().tooLarge);
     }
 
-private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+    // The preview fits the screen's work area, can be resized, and Escape closes it.
+    void fitsTheScreenAndClosesWithEscape()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionPreview")->trigger();
+        QPointer<PreviewWindow> preview = w.form->previewWindow();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview.data()));
+        const QRect available = preview->screen()->availableGeometry();
+        QVERIFY2(available.contains(preview->frameGeometry()) || available.contains(preview->geometry()),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(preview->width())
+                                .arg(preview->height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QVERIFY(preview->minimumSize() != preview->maximumSize());
+        QVERIFY(preview->windowTitle().contains(QStringLiteral("Quillomat")));
 
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview.data()));
+        QTest::keyClick(preview->findChild<QTextBrowser*>(QStringLiteral("previewView")), Qt::Key_Escape);
+        QTRY_VERIFY(!preview || !preview->isVisible());
+    }
 };
 
-QTEST_MAIN(PreviewTest)
+QUILLOMAT_UI_TEST(PreviewTest);
 #include "PreviewTest.moc"

@@ -9,11 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QWindow>
 #include <cerrno>
 #include <memory>
@@ -40,7 +42,7 @@ QList<Kind> kinds(const QList<ScriptedDialogs::Shown>& shown)
 
 } // namespace
 
-class ProjectCommandsTest : public QObject
+class ProjectCommandsTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -50,17 +52,12 @@ private slots:
     void init()
     {
         clearSettings();
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        QVERIFY(openWindow(false));
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -180,7 +177,6 @@ private slots:
     {
         QTest::addColumn<bool>("replace");
         QTest::addRow("Yes replaces it") << true;
-        QTest::addRow("No offers the dialog again") << false;
     }
 
     void saveAsAsksBeforeReplacingAFile()
@@ -234,29 +230,22 @@ private slots:
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
     }
 
-    // New, Open and Quit with unsaved changes ask Save / Discard / Cancel instead of their
-    // own question. Save saves first (Save As while untitled); Cancel, or a save that is
-    // cancelled or fails, keeps everything as it is.
+    // New, Open and Quit with unsaved changes ask Save / Discard / Cancel, captioned by the
+    // command, instead of their own question; the window acts on the answer.
     void unsavedChanges_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("choice");
         QTest::addColumn<bool>("titled");
-        QTest::addColumn<QString>("saveAsName"); // the Save As answer while untitled; "" for Cancel
         QTest::addColumn<bool>("goesOn");
-        for (const char* command : {"New", "Open", "Quit"}) {
-            const auto add = [command](const char* what, UnsavedChoice choice, bool titled, const char* saveAsName,
-                                       bool goesOn) {
-                QTest::addRow("%s, %s", command, what) << QString::fromLatin1(command) << int(choice) << titled
-                                                       << QString::fromLatin1(saveAsName) << goesOn;
-            };
-            add("Save", UnsavedChoice::Save, true, "", true);
-            add("Save while untitled", UnsavedChoice::Save, false, "golf", true);
-            add("Save, dialog cancelled", UnsavedChoice::Save, false, "", false);
-            add("Save fails", UnsavedChoice::Save, false, "missing folder/golf", false);
-            add("Discard", UnsavedChoice::Discard, true, "", true);
-            add("Cancel", UnsavedChoice::Cancel, true, "", false);
-        }
+        // One row per command: its caption, both ways of naming the project and each choice
+        // reach the window; the choices' own cases are the session's.
+        const auto add = [](const char* command, const char* what, UnsavedChoice choice, bool titled, bool goesOn) {
+            QTest::addRow("%s, %s", command, what) << QString::fromLatin1(command) << int(choice) << titled << goesOn;
+        };
+        add("New", "Discard while untitled", UnsavedChoice::Discard, false, true);
+        add("Open", "Save", UnsavedChoice::Save, true, true);
+        add("Quit", "Cancel", UnsavedChoice::Cancel, true, false);
     }
 
     void unsavedChanges()
@@ -264,7 +253,6 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, choice);
         QFETCH(bool, titled);
-        QFETCH(QString, saveAsName);
         QFETCH(bool, goesOn);
         const QString chess = inTemp(QStringLiteral("chess.prj"));
         QVERIFY(writeText(chess, "[Project]\r\nTopic=chess\r\n"));
@@ -281,8 +269,6 @@ private slots:
 
         w.dialogs.unsavedChoices << static_cast<UnsavedChoice>(choice);
         const bool saves = static_cast<UnsavedChoice>(choice) == UnsavedChoice::Save;
-        if (saves && !titled)
-            w.dialogs.fileNames << (saveAsName.isEmpty() ? std::nullopt : std::optional(inTemp(saveAsName)));
         if (goesOn && command == QStringLiteral("Open"))
             w.dialogs.fileNames << chess;
         if (command == QStringLiteral("New"))
@@ -303,9 +289,8 @@ private slots:
         QVERIFY(w.dialogs.shownOf(Kind::Question).isEmpty());
 
         if (saves && goesOn) {
-            const QString savedTo = titled ? file : inTemp(saveAsName + QStringLiteral(".prj"));
             ProjectRecord onDisk;
-            loadProject(fspath(savedTo), onDisk);
+            loadProject(fspath(file), onDisk);
             QVERIFY(onDisk == edited);
         }
         if (!goesOn) {
@@ -328,30 +313,39 @@ private slots:
 
     void newProject_data()
     {
-        QTest::addColumn<bool>("yes");
-        QTest::addRow("Yes") << true;
-        QTest::addRow("No") << false;
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("replaced");
+        QTest::addRow("nothing unsaved") << false << -1 << true;
+        QTest::addRow("unsaved, Discard") << true << int(UnsavedChoice::Discard) << true;
+        QTest::addRow("unsaved, Cancel") << true << int(UnsavedChoice::Cancel) << false;
     }
 
     void newProject()
     {
-        QFETCH(bool, yes);
+        QFETCH(bool, edited);
+        QFETCH(int, choice);
+        QFETCH(bool, replaced);
         Wizard& w = *m_wizard;
         fillSomeAnswers();
         w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
         w.action("actionSaveProjectAs")->trigger();
+        if (edited)
+            w.line("Experts")->setText(QStringLiteral("Ben Hogan"));
         const ProjectRecord before = w.form->record();
         w.pages()->setCurrentIndex(5);
+        w.dialogs.shown.clear();
 
-        w.dialogs.answers << yes;
+        if (choice >= 0)
+            w.dialogs.unsavedChoices << UnsavedChoice(choice);
         w.action("actionNewProject")->trigger();
 
-        const auto questions = w.dialogs.shownOf(Kind::Question);
-        QCOMPARE(questions.size(), 1);
-        QCOMPARE(questions[0].caption, QStringLiteral("New Project"));
-        QCOMPARE(questions[0].text, QStringLiteral("Are you sure you want to create a new project?"));
-        QCOMPARE(w.pages()->currentIndex(), 5);
-        if (yes) {
+        // Only unsaved changes are asked about; nothing else stands between New and a new project.
+        QCOMPARE(kinds(w.dialogs.shown), edited ? QList<Kind>{Kind::Unsaved} : QList<Kind>{});
+        if (edited)
+            QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("New Project"));
+        if (replaced) {
+            QCOMPARE(w.pages()->currentIndex(), 0);
             QVERIFY(w.form->record() == ProjectRecord());
             QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
             QVERIFY(w.line("Topic")->text().isEmpty());
@@ -361,11 +355,12 @@ private slots:
             // The next Save asks for a name again.
             w.dialogs.fileNames << std::nullopt;
             w.action("actionSaveProject")->trigger();
-            QCOMPARE(w.dialogs.shownOf(Kind::SaveFile).size(), 2);
+            QCOMPARE(w.dialogs.shownOf(Kind::SaveFile).size(), 1);
         } else {
+            QCOMPARE(w.pages()->currentIndex(), 5);
             QVERIFY(w.form->record() == before);
             QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
-            QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj"));
+            QCOMPARE(w.caption(), QStringLiteral("Quillomat - golf.prj*"));
         }
     }
 
@@ -382,16 +377,13 @@ private slots:
 
         Wizard& w = *m_wizard;
         w.pages()->setCurrentIndex(6);
-        w.dialogs.answers << true;
         w.dialogs.fileNames << file;
         w.action("actionOpenProject")->trigger();
 
-        QCOMPARE(kinds(w.dialogs.shown), (QList<Kind>{Kind::Question, Kind::OpenFile}));
+        // Nothing unsaved: straight to the dialog.
+        QCOMPARE(kinds(w.dialogs.shown), (QList<Kind>{Kind::OpenFile}));
         QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Open Project"));
-        QCOMPARE(w.dialogs.shown[0].text,
-                 QStringLiteral("Are you sure you want to open a project and lose the changes in the current one?"));
-        QCOMPARE(w.dialogs.shown[1].caption, QStringLiteral("Open Project"));
-        QCOMPARE(w.dialogs.shown[1].filter, QStringLiteral("Projects (*.prj)"));
+        QCOMPARE(w.dialogs.shown[0].filter, QStringLiteral("Projects (*.prj)"));
 
         QVERIFY(w.form->record() == stored);
         QCOMPARE(w.pages()->currentIndex(), 6);
@@ -407,7 +399,6 @@ private slots:
         QVERIFY(w.form->record() == stored);
 
         // The open dialog offers its last choice next time.
-        w.dialogs.answers << true;
         w.dialogs.fileNames << std::nullopt;
         w.action("actionOpenProject")->trigger();
         QCOMPARE(w.dialogs.shownOf(Kind::OpenFile).last().text, file);
@@ -418,7 +409,6 @@ private slots:
         const QString file = inTemp(QStringLiteral("none.prj"));
         QVERIFY(writeText(file, "[Project]\r\nCB1=0\r\nCB2=0\r\nCB3=0\r\n"));
         Wizard& w = *m_wizard;
-        w.dialogs.answers << true;
         w.dialogs.fileNames << file;
         w.action("actionOpenProject")->trigger();
         for (const Field field : {Field::CheckBox1, Field::CheckBox2, Field::CheckBox3}) {
@@ -437,12 +427,10 @@ private slots:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<bool>("cancelsDialog");
         QTest::addColumn<QList<Kind>>("shown");
-        QTest::addRow("New, No") << "actionNewProject" << false << QList<bool>{false} << false
-                                 << QList<Kind>{Kind::Question};
-        QTest::addRow("Open, No") << "actionOpenProject" << false << QList<bool>{false} << false
-                                  << QList<Kind>{Kind::Question};
-        QTest::addRow("Open, Cancel") << "actionOpenProject" << false << QList<bool>{true} << true
-                                      << QList<Kind>{Kind::Question, Kind::OpenFile};
+        QTest::addRow("New, Cancel") << "actionNewProject" << true << QList<bool>{} << false
+                                     << QList<Kind>{Kind::Unsaved};
+        QTest::addRow("Open, Cancel") << "actionOpenProject" << false << QList<bool>{} << true
+                                      << QList<Kind>{Kind::OpenFile};
         QTest::addRow("Open, Discard, Cancel")
             << "actionOpenProject" << true << QList<bool>{} << true << QList<Kind>{Kind::Unsaved, Kind::OpenFile};
         QTest::addRow("Save As, Cancel") << "actionSaveProjectAs" << true << QList<bool>{} << true
@@ -463,7 +451,8 @@ private slots:
         if (edited)
             w.line("Experts")->setText(QStringLiteral("Ben Hogan"));
         if (shown.contains(Kind::Unsaved))
-            w.dialogs.unsavedChoices << UnsavedChoice::Discard;
+            w.dialogs.unsavedChoices << (shown.contains(Kind::OpenFile) ? UnsavedChoice::Discard
+                                                                        : UnsavedChoice::Cancel);
         const QString caption = w.caption();
         const ProjectRecord before = w.form->record();
         const QByteArray fileBefore = readText(inTemp(QStringLiteral("golf.prj")));
@@ -488,7 +477,6 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QList<int>>("unsaved");
         QTest::addRow("Open") << "actionOpenProject" << QList<int>{int(UnsavedChoice::Discard)};
-        QTest::addRow("Save As") << "actionSaveProjectAs" << QList<int>{};
     }
 
     void aFileThatCannotBeReadShowsTheErrorBox()
@@ -508,7 +496,7 @@ private slots:
 
         const auto errors = w.dialogs.shownOf(Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(errors[0].caption, QStringLiteral("Quillomat"));
         QCOMPARE(errors[0].text,
                  QStringLiteral("Cannot open file \"%1\". I/O error %2: Is a directory.").arg(folder).arg(EISDIR));
         QVERIFY(w.form->record() == before);
@@ -545,7 +533,6 @@ private slots:
         loadProject(fspath(inTemp(QStringLiteral("all.prj"))), onDisk);
         QVERIFY(onDisk == typed);
 
-        w.dialogs.answers << true << true;
         w.dialogs.fileNames << inTemp(QStringLiteral("all.prj"));
         w.action("actionNewProject")->trigger();
         QVERIFY(w.form->record() == ProjectRecord());
@@ -556,8 +543,8 @@ private slots:
         QVERIFY(w.find<QRadioButton>(QStringLiteral("CheckBox2"))->isChecked());
     }
 
-    // An edit that would give an answer a project file cannot hold is undone, and a warning
-    // names the question and the reason; what the field keeps comes back exactly after
+    // An edit that would give an answer a project file cannot hold is undone, and a note under
+    // the field names the question and the reason; what the field keeps comes back exactly after
     // Save and Open.
     void answersAFileCannotHoldAreRefused_data()
     {
@@ -612,17 +599,18 @@ private slots:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }
 
-        if (reason.isEmpty()) {
-            QTest::qWait(0);
-            QVERIFY(w.dialogs.shownOf(Kind::Warning).isEmpty());
-        } else {
-            QTRY_COMPARE(w.dialogs.shownOf(Kind::Warning).size(), 1);
-            const auto warning = w.dialogs.shownOf(Kind::Warning).front();
-            QCOMPARE(warning.caption, QStringLiteral("Orvantis"));
-            QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
+        // The reason shows under the field, no box takes the keyboard, and the field keeps the focus.
+        QTest::qWait(0);
+        QVERIFY(w.dialogs.shownOf(Kind::Warning).isEmpty());
+        const QLabel* note = w.find<QLabel>(QStringLiteral("refusalNote"));
+        QVERIFY(note);
+        QCOMPARE(note->text().isEmpty(), reason.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        if (!reason.isEmpty()) {
+            QVERIFY2(note->text().contains(reason), qPrintable(note->text()));
             QString question = qstr(fieldInfo(key).question);
             question.remove(QRegularExpression(QStringLiteral(":$")));
-            QVERIFY2(warning.text.contains(QLatin1Char('"') + question + QLatin1Char('"')), qPrintable(warning.text));
+            QVERIFY2(note->text().contains(QLatin1Char('"') + question + QLatin1Char('"')), qPrintable(note->text()));
         }
         QCOMPARE(shown(), kept);
         const std::string stored = kept.toLocal8Bit().replace("\n", "\r\n").toStdString();
@@ -630,7 +618,6 @@ private slots:
 
         w.dialogs.fileNames << inTemp(QStringLiteral("kept"));
         w.action("actionSaveProjectAs")->trigger();
-        w.dialogs.answers << true << true;
         w.dialogs.fileNames << inTemp(QStringLiteral("kept.prj"));
         w.action("actionNewProject")->trigger();
         w.action("actionOpenProject")->trigger();
@@ -675,11 +662,116 @@ private slots:
                  QStringLiteral("&1 ") + QDir::toNativeSeparators(inTemp(QStringLiteral("golf.prj"))));
 
         // The dialogs start in the folder last used.
-        later.dialogs.answers << true;
         later.action("actionNewProject")->trigger();
         later.dialogs.fileNames << std::nullopt;
         later.action("actionSaveProject")->trigger();
         QCOMPARE(later.dialogs.shownOf(Kind::SaveFile).last().text, m_temp->path() + QLatin1Char('/'));
+    }
+
+    // A refused keystroke leaves the field exactly as it was before it: text, cursor and
+    // selection; the keys typed after it go in as usual, and the next accepted edit hides the note.
+    void aRefusedKeystrokeLosesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("keys"); // the first is refused
+        QTest::addColumn<QString>("after");
+        QTest::addRow("list, cursor after a tilde") << "Bonuses"
+                                                    << "one~" << 4 << 4 << "~two"
+                                                    << "one~two";
+        QTest::addRow("list, selection kept") << "Facts"
+                                              << "x~y\nz" << 3 << 2 << "~w"
+                                              << "x~w\nz";
+        QTest::addRow("list, Return after a tilde") << "Discoveries"
+                                                    << "a~" << 2 << 2 << "\nb"
+                                                    << "a~b";
+    }
+
+    void aRefusedKeystrokeLosesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, keys);
+        QFETCH(QString, after);
+        Wizard& w = *m_wizard;
+        auto* edit = w.list(field.toLatin1().constData());
+        QVERIFY(edit);
+        w.form->goToField(*fieldByKey(field.toStdString()));
+        edit->setPlainText(start);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        const QLabel* note = w.find<QLabel>(QStringLiteral("refusalNote"));
+
+        const auto type = [&](QChar c) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                QTest::keyClicks(edit, QString(c));
+        };
+        type(keys.front());
+        QCOMPARE(edit->toPlainText(), start);
+        QCOMPARE(edit->textCursor().anchor(), anchor);
+        QCOMPARE(edit->textCursor().position(), position);
+        QVERIFY(note->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        for (const QChar c : keys.mid(1))
+            type(c);
+        QCOMPARE(edit->toPlainText(), after);
+        QVERIFY(!note->isVisible());
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+
+    // In a one-line field a pasted text that cannot be stored is dropped as the keystroke was:
+    // the text, the cursor and the undo steps stay, and typing goes on.
+    void aRefusedPasteInALineKeepsItsUndo()
+    {
+        Wizard& w = *m_wizard;
+        QLineEdit* topic = w.line("Topic");
+        w.form->goToField(Field::Topic);
+        QTest::keyClicks(topic, QStringLiteral("golf"));
+        topic->setCursorPosition(2);
+        QApplication::clipboard()->setText(QStringLiteral("x") + QChar(26));
+        QTest::keyClick(topic, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(topic->text(), QStringLiteral("golf"));
+        QCOMPARE(topic->cursorPosition(), 2);
+        QVERIFY(w.find<QLabel>(QStringLiteral("refusalNote"))->isVisible());
+        QTest::keyClicks(topic, QStringLiteral("!"));
+        QCOMPARE(topic->text(), QStringLiteral("go!lf"));
+        topic->undo();
+        QCOMPARE(topic->text(), QStringLiteral("golf"));
+        QCOMPARE(w.form->record().text(Field::Topic), std::string("golf"));
+    }
+
+    // The settings file is named after the program; one left under the earlier name is
+    // read once, while the program has no settings of its own, and left as it was.
+    void formerSettingsAreTakenOverOnce()
+    {
+        const QString organization = QCoreApplication::organizationName();
+        const QStringList projects{inTemp(QStringLiteral("golf.prj"))};
+        QCOMPARE(QFileInfo(QSettings().fileName()).completeBaseName(), QStringLiteral("Quillomat"));
+        {
+            QSettings former(organization, QStringLiteral("Orvantis"));
+            former.setValue(QStringLiteral("recentProjects"), projects);
+            former.setValue(QStringLiteral("lastFolder"), m_temp->path());
+        }
+        takeOverFormerSettings();
+        QCOMPARE(m_wizard->form->findChild<ProjectCommands*>()->recentProjects(), projects);
+        QCOMPARE(QSettings().value(QStringLiteral("lastFolder")).toString(), m_temp->path());
+
+        // From then on the program's own settings count; the former file is not read again.
+        QSettings().setValue(QStringLiteral("recentProjects"), QStringList());
+        takeOverFormerSettings();
+        QVERIFY(QSettings().value(QStringLiteral("recentProjects")).toStringList().isEmpty());
+        QCOMPARE(
+            QSettings(organization, QStringLiteral("Orvantis")).value(QStringLiteral("recentProjects")).toStringList(),
+            projects);
+        QSettings(organization, QStringLiteral("Orvantis")).clear();
     }
 
     // A file given on the command line, dropped on the window or picked from the list opens
@@ -759,7 +851,6 @@ private slots:
         const ProjectRecord before = w.form->record();
 
         if (how == QStringLiteral("open")) {
-            w.dialogs.answers << true;
             w.dialogs.fileNames << list;
             w.action("actionOpenProject")->trigger();
         } else {
@@ -792,8 +883,6 @@ private slots:
     }
 
 private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
-
     void fillSomeAnswers()
     {
         Wizard& w = *m_wizard;
@@ -801,10 +890,7 @@ private:
         w.list("Bonuses")->setPlainText(QStringLiteral("Putting guide\nSwing video\n"));
         QTest::mouseClick(w.find<QRadioButton>(QStringLiteral("CheckBox3")), Qt::LeftButton);
     }
-
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(ProjectCommandsTest)
+QUILLOMAT_UI_TEST(ProjectCommandsTest);
 #include "ProjectCommandsTest.moc"

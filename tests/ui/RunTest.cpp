@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -33,7 +34,7 @@ struct Step
 
 } // namespace
 
-class RunTest : public QObject
+class RunTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -42,20 +43,15 @@ private slots:
 
     void init()
     {
-        m_temp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temp->isValid());
-        m_wizard = std::make_unique<Wizard>();
         // The documents folder and the template folder are the test's own.
-        QVERIFY(showWithRunsIn(*m_wizard, m_temp->path()));
+        QVERIFY(openWindow(true));
         m_steps.clear();
         connect(m_wizard->form.get(), &TMainForm::runProgress, this, &RunTest::noteStep);
     }
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
-        m_temp.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
@@ -70,7 +66,7 @@ private slots:
 
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Message));
-        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Quillomat"));
         QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("The sales letters have been successfully produced!\n\n"
                                                          "100 letters were written to the folder\n") +
                                               QDir::toNativeSeparators(inTemp(QStringLiteral("Letters"))));
@@ -153,16 +149,24 @@ private slots:
         runIsOver();
     }
 
-    // The empty folder field shows in grey where the letters will go, and they go there:
-    // beside the project file once it has one, in the documents folder while untitled.
+    // The empty folder field shows in grey where the letters will go, the line under it always
+    // says so, and they go there: beside the project file once it has one, in the documents
+    // folder while untitled.
     void theEmptyFolderFieldShowsWhereLettersGo()
     {
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
         QVERIFY(QDir().mkpath(inTemp(QStringLiteral("projects"))));
         Wizard& w = *m_wizard;
         QLineEdit* field = w.line("OutputDirectory");
+        const QLabel* line = w.find<QLabel>(QStringLiteral("letterFolderLabel"));
+        QVERIFY(line);
+        // The line under the field always names the full path, the placeholder only while the field is empty.
+        const auto lineSays = [&](const QString& folder) {
+            return line->text() == QStringLiteral("Letters go to: ") + QDir::toNativeSeparators(folder);
+        };
         const auto placeholderIs = [&](const QString& folder) {
-            return field->placeholderText() == QDir::toNativeSeparators(inTemp(folder));
+            return field->placeholderText() == QDir::toNativeSeparators(inTemp(folder)) &&
+                   (!field->text().isEmpty() || lineSays(inTemp(folder)));
         };
         const auto lettersGoTo = [&](const QString& folder) {
             w.action("actionPrepareLetters")->trigger();
@@ -178,7 +182,6 @@ private slots:
         QVERIFY(placeholderIs(QStringLiteral("projects/golf letters")));
         QVERIFY(lettersGoTo(QStringLiteral("projects/golf letters")));
 
-        w.dialogs.answers << true << true;
         w.action("actionNewProject")->trigger();
         QVERIFY(placeholderIs(QStringLiteral("Untitled letters")));
         w.dialogs.fileNames << inTemp(QStringLiteral("projects/golf.prj"));
@@ -187,7 +190,10 @@ private slots:
 
         // A typed folder hides the placeholder; emptied again, the field shows it again.
         field->setText(QStringLiteral("elsewhere"));
+        QVERIFY(lineSays(inTemp(QStringLiteral("projects/elsewhere"))));
         QVERIFY(lettersGoTo(QStringLiteral("projects/elsewhere")));
+        field->setText(QStringLiteral("\"") + inTemp(QStringLiteral("absolute/../absolute")) + QStringLiteral("\""));
+        QVERIFY2(lineSays(inTemp(QStringLiteral("absolute"))), qPrintable(line->text()));
         field->clear();
         QVERIFY(placeholderIs(QStringLiteral("projects/golf letters")));
         QVERIFY(field->text().isEmpty());
@@ -204,7 +210,7 @@ private slots:
 
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(int(w.dialogs.shown[0].kind), int(Kind::Error));
-        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Quillomat"));
         QCOMPARE(w.dialogs.shown[0].text, QStringLiteral("Cannot open file \"%1/Templates/Template7.html\". "
                                                          "No such file or directory.")
                                               .arg(m_temp->path()));
@@ -328,9 +334,109 @@ private slots:
         QVERIFY(owner.isEnabled());
     }
 
-private:
-    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+    // A run replaces without asking only the letters this window wrote for the project it
+    // shows. Another project's letters (here an untitled one's, left by New) are asked about.
+    void lettersOfAnotherProjectAreReplacedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("chosenFolder"); // Choose Another Folder: the folder picked, empty for Cancel
+        QTest::addColumn<QString>("lettersIn");    // "golf" or "chess": whose letters the first folder holds
+        QTest::addRow("Replace") << int(ReplaceLettersChoice::Replace) << QString() << "chess";
+        QTest::addRow("Cancel (Escape)") << int(ReplaceLettersChoice::Cancel) << QString() << "golf";
+        QTest::addRow("Choose Another Folder") << int(ReplaceLettersChoice::ChooseAnotherFolder) << "other"
+                                               << "golf";
+        QTest::addRow("Choose Another Folder, cancelled") << int(ReplaceLettersChoice::ChooseAnotherFolder) << ""
+                                                          << "golf";
+    }
 
+    void lettersOfAnotherProjectAreReplacedOnlyWhenAsked()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, chosenFolder);
+        QFETCH(QString, lettersIn);
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, true, kTemplatesPerKind));
+        Wizard& w = *m_wizard;
+        const QString letters = inTemp(QStringLiteral("Untitled letters"));
+        w.line("Topic")->setText(QStringLiteral("golf"));
+        w.action("actionPrepareLetters")->trigger();
+        // Its own letters again: no question.
+        w.action("actionPrepareLetters")->trigger();
+        QVERIFY(w.dialogs.shownOf(Kind::ReplaceLetters).isEmpty());
+        QCOMPARE(readText(letters + QStringLiteral("/Template3.txt")), QByteArray("Letter 3 about golf\r\n"));
+
+        w.dialogs.unsavedChoices << UnsavedChoice::Discard;
+        w.action("actionNewProject")->trigger();
+        w.line("Topic")->setText(QStringLiteral("chess"));
+        w.dialogs.shown.clear();
+        w.dialogs.replaceChoices << ReplaceLettersChoice(choice);
+        if (choice == int(ReplaceLettersChoice::ChooseAnotherFolder)) {
+            if (chosenFolder.isEmpty()) {
+                w.dialogs.folders << std::nullopt;
+            } else {
+                QVERIFY(QDir().mkpath(inTemp(chosenFolder)));
+                w.dialogs.folders << inTemp(chosenFolder);
+            }
+        }
+        w.action("actionPrepareLetters")->trigger();
+
+        const auto asked = w.dialogs.shownOf(Kind::ReplaceLetters);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].caption, QStringLiteral("Quillomat"));
+        QVERIFY2(asked[0].text.startsWith(
+                     QStringLiteral("Replace the 100 letters in %1?").arg(QDir::toNativeSeparators(letters))),
+                 qPrintable(asked[0].text));
+        QCOMPARE(readText(letters + QStringLiteral("/Template3.txt")),
+                 QByteArray("Letter 3 about ") + lettersIn.toLatin1() + QByteArray("\r\n"));
+        const bool produced = choice == int(ReplaceLettersChoice::Replace) || !chosenFolder.isEmpty();
+        QCOMPARE(w.dialogs.shownOf(Kind::Message).size(), produced ? 1 : 0);
+        if (!chosenFolder.isEmpty()) {
+            QCOMPARE(w.line("OutputDirectory")->text(), QDir::toNativeSeparators(inTemp(chosenFolder)));
+            QCOMPARE(readText(inTemp(chosenFolder) + QStringLiteral("/Template3.txt")),
+                     QByteArray("Letter 3 about chess\r\n"));
+        }
+        runIsOver();
+    }
+
+    // Letters in the folder before the window wrote any (an earlier day's), and one of its
+    // own letters changed since by something else, are asked about; the question counts them.
+    void lettersThisWindowDidNotWriteAreCounted()
+    {
+        QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), true, false, 3));
+        const QString letters = inTemp(QStringLiteral("Letters"));
+        QVERIFY(QDir().mkpath(letters));
+        QVERIFY(writeText(letters + QStringLiteral("/Template2.html"), "yesterday's letter"));
+        QVERIFY(writeText(letters + QStringLiteral("/notes.txt"), "not a letter"));
+        Wizard& w = *m_wizard;
+        w.find<QRadioButton>(QStringLiteral("CheckBox2"))->click();
+        w.line("OutputDirectory")->setText(letters);
+        w.dialogs.replaceChoices << ReplaceLettersChoice::Replace;
+        // A run that names only three templates.
+        RunSettings settings;
+        settings.documentsFolder = fspath(m_temp->path());
+        settings.templateFolder = fspath(inTemp(QStringLiteral("Templates")));
+        settings.templates =
+            std::vector<TemplateEntry>{{1, TemplateKind::Html}, {2, TemplateKind::Html}, {3, TemplateKind::Html}};
+        w.form->setRunSettings(settings);
+        w.action("actionPrepareLetters")->trigger();
+        QCOMPARE(w.dialogs.shownOf(Kind::ReplaceLetters).size(), 1);
+        QVERIFY2(w.dialogs.shownOf(Kind::ReplaceLetters)[0].text.startsWith(
+                     QStringLiteral("Replace the letter Template2.html in %1?").arg(QDir::toNativeSeparators(letters))),
+                 qPrintable(w.dialogs.shownOf(Kind::ReplaceLetters)[0].text));
+        QCOMPARE(readText(letters + QStringLiteral("/notes.txt")), QByteArray("not a letter"));
+
+        // Its own letters go without a word, until one of them is changed behind its back.
+        w.action("actionPrepareLetters")->trigger();
+        QCOMPARE(w.dialogs.shownOf(Kind::ReplaceLetters).size(), 1);
+        const std::filesystem::path changed = fspath(letters + QStringLiteral("/Template3.html"));
+        std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) - std::chrono::hours(1));
+        w.dialogs.replaceChoices << ReplaceLettersChoice::Cancel;
+        w.action("actionPrepareLetters")->trigger();
+        QCOMPARE(w.dialogs.shownOf(Kind::ReplaceLetters).size(), 2);
+        QVERIFY(w.dialogs.shownOf(Kind::ReplaceLetters)[1].text.startsWith(
+            QStringLiteral("Replace the letter Template3.html in")));
+    }
+
+private:
     void noteStep(int percent)
     {
         const auto* progress = m_wizard->form->findChild<TProgressForm*>(QStringLiteral("ProgressForm"));
@@ -346,10 +452,8 @@ private:
         QVERIFY(!m_wizard->form->findChild<TProgressForm*>());
     }
 
-    std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<Wizard> m_wizard;
     QList<Step> m_steps;
 };
 
-QTEST_MAIN(RunTest)
+QUILLOMAT_UI_TEST(RunTest);
 #include "RunTest.moc"

@@ -25,6 +25,7 @@ public:
         Question,
         Confirm,
         Unsaved,
+        ReplaceLetters,
         Message,
         Warning,
         Error,
@@ -41,12 +42,13 @@ public:
         QString filter;  // file dialogs only; for a message with an action, the action's button
     };
 
-    QQueue<bool> answers;                     // question and confirm boxes: true for Yes
-    QQueue<UnsavedChoice> unsavedChoices;     // questions about unsaved changes
-    QQueue<bool> actionsPressed;              // messages with an action button: true to press it, else OK
-    bool desktopOpensUrls = true;             // what openUrl answers
-    QQueue<std::optional<QString>> fileNames; // open and save dialogs: nothing for Cancel
-    QQueue<std::optional<QString>> folders;   // the folder picker: nothing for Cancel
+    QQueue<bool> answers;                        // question and confirm boxes: true for Yes
+    QQueue<UnsavedChoice> unsavedChoices;        // questions about unsaved changes
+    QQueue<ReplaceLettersChoice> replaceChoices; // before a run replaces letters the window did not write
+    QQueue<bool> actionsPressed;                 // messages with an action button: true to press it, else OK
+    bool desktopOpensUrls = true;                // what openUrl answers
+    QQueue<std::optional<QString>> fileNames;    // open and save dialogs: nothing for Cancel
+    QQueue<std::optional<QString>> folders;      // the folder picker: nothing for Cancel
     QList<Shown> shown;
     // The check dialog: answers from the queue, Produce Anyway when it is empty (as a run
     // went before the check existed); each time, the lines it showed.
@@ -85,6 +87,16 @@ public:
             return UnsavedChoice::Cancel;
         }
         return unsavedChoices.dequeue();
+    }
+
+    ReplaceLettersChoice askToReplaceLetters(QWidget*, const QString& caption, const QString& text) override
+    {
+        note({Kind::ReplaceLetters, caption, text, {}});
+        if (replaceChoices.isEmpty()) {
+            unexpected << QStringLiteral("replace letters: ") + text;
+            return ReplaceLettersChoice::Cancel;
+        }
+        return replaceChoices.dequeue();
     }
 
     void message(QWidget*, const QString& caption, const QString& text) override
@@ -164,6 +176,8 @@ public:
             problems << QStringLiteral("%1 question answers left").arg(answers.size());
         if (!unsavedChoices.isEmpty())
             problems << QStringLiteral("%1 unsaved-changes answers left").arg(unsavedChoices.size());
+        if (!replaceChoices.isEmpty())
+            problems << QStringLiteral("%1 replace-letters answers left").arg(replaceChoices.size());
         if (!actionsPressed.isEmpty())
             problems << QStringLiteral("%1 action buttons left unpressed").arg(actionsPressed.size());
         if (!fileNames.isEmpty())

@@ -63,19 +63,18 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+// One screen of 1280 x 800 pixels for Qt's offscreen platform, scaled by 1.5.
+static void useSmallScreen()
 {
-    // One screen of 1280 x 800 pixels for Qt's offscreen platform, scaled by 1.5.
-    QTemporaryDir folder;
+    static QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("screen.json"));
     if (!writeText(config, R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280, "height": 800,
                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})"))
-        return 1;
+        qFatal("cannot write the screen configuration");
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     qputenv("QT_SCALE_FACTOR", "1.5");
-    QApplication app(argc, argv);
-    SmallScreenTest test;
-    return QTest::qExec(&test, argc, argv);
 }
+
+QUILLOMAT_UI_TEST_WITH(SmallScreenTest, useSmallScreen);
 
 #include "SmallScreenTest.moc"

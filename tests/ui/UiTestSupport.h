@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -110,5 +112,68 @@ inline bool makeTemplates(const QString& folder, bool html, bool text, int count
     }
     return true;
 }
+
+// What every window test starts from: a temporary folder of the test's own and one window
+// with scripted dialogs, shown. Each test program's init() opens it and cleanup() closes it,
+// failing the test when the script still holds answers nobody asked for.
+class WindowFixture
+{
+protected:
+    // With `runsInTemp`, the window's runs take their templates from the folder's
+    // "Templates" and put an untitled project's letters under the folder.
+    bool openWindow(bool runsInTemp)
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        if (!m_temp->isValid())
+            return false;
+        m_wizard = std::make_unique<Wizard>();
+        if (runsInTemp)
+            return showWithRunsIn(*m_wizard, m_temp->path());
+        m_wizard->form->show();
+        return QTest::qWaitForWindowExposed(m_wizard->form.get());
+    }
+
+    // Closes the window and removes the folder; returns what the script still held.
+    QString closeWindow()
+    {
+        const QString leftOver = m_wizard->dialogs.leftOver();
+        m_wizard.reset();
+        m_temp.reset();
+        return leftOver;
+    }
+
+    QString inTemp(const QString& name) const { return m_temp->path() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<Wizard> m_wizard;
+};
+
+// The window test classes of the one test program, by name. Each file registers its class
+// with QUILLOMAT_UI_TEST; `beforeApplication`, if set, runs before the QApplication exists
+// (to choose a screen, say).
+struct UiTestClass
+{
+    std::function<std::unique_ptr<QObject>()> make;
+    std::function<void()> beforeApplication;
+};
+
+inline std::map<QString, UiTestClass>& uiTestClasses()
+{
+    static std::map<QString, UiTestClass> classes;
+    return classes;
+}
+
+struct UiTestRegistration
+{
+    UiTestRegistration(const char* name, UiTestClass testClass)
+    {
+        uiTestClasses().emplace(QString::fromLatin1(name), std::move(testClass));
+    }
+};
+
+#define QUILLOMAT_UI_TEST_WITH(Class, beforeApplication)                                                               \
+    static const quillomat::test::UiTestRegistration registration##Class(                                              \
+        #Class, {[] { return std::unique_ptr<QObject>(new Class); }, beforeApplication})
+#define QUILLOMAT_UI_TEST(Class) QUILLOMAT_UI_TEST_WITH(Class, nullptr)
 
 } // namespace quillomat::test

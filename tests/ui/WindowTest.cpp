@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,6 +48,16 @@ int pageOf(const QTabWidget* pages, const QWidget* widget)
     return -1;
 }
 
+// The button a box answers with when Escape is pressed in it; none when it stays open.
+QAbstractButton* escapedWith(QMessageBox& box)
+{
+    box.open();
+    if (!QTest::qWaitForWindowExposed(&box))
+        return nullptr;
+    QTest::keyClick(&box, Qt::Key_Escape);
+    return box.isVisible() ? nullptr : box.clickedButton();
+}
+
 QStringList actionTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
@@ -57,7 +68,7 @@ QStringList actionTexts(const QList<QAction*>& actions)
 
 } // namespace
 
-class WindowTest : public QObject
+class WindowTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -66,9 +77,7 @@ private slots:
 
     void init()
     {
-        m_wizard = std::make_unique<Wizard>();
-        m_wizard->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_wizard->form.get()));
+        QVERIFY(openWindow(false));
         // A page is laid out when first shown, as the user would see it.
         QTabWidget* pages = m_wizard->pages();
         for (int i = pages->count() - 1; i >= 0; --i)
@@ -78,15 +87,14 @@ private slots:
 
     void cleanup()
     {
-        const QString leftOver = m_wizard->dialogs.leftOver();
-        m_wizard.reset();
+        const QString leftOver = closeWindow();
         QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver));
     }
 
     void startState()
     {
         Wizard& w = *m_wizard;
-        QCOMPARE(QApplication::applicationName(), QStringLiteral("Orvantis"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Quillomat"));
         QCOMPARE(w.form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(w.caption(), QStringLiteral("Quillomat - Untitled"));
         QCOMPARE(w.pages()->currentIndex(), 0);
@@ -102,20 +110,15 @@ private slots:
         QCOMPARE(font.pointSizeF(), 8.0);
     }
 
-    void fixedSizeAndGeometry()
+    void sizeAndGeometry()
     {
         Wizard& w = *m_wizard;
         QCOMPARE(w.form->centralWidget()->size(), QSize(728, 690));
         QCOMPARE(w.form->centralWidget()->y(), w.form->menuBar()->height());
-        QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
         QCOMPARE(w.form->size(), QSize(728, 690 + w.form->menuBar()->height()));
-
-        const Qt::WindowFlags flags = w.form->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // It opens at its smallest size and can be enlarged.
+        QCOMPARE(w.form->minimumSize(), w.form->size());
+        QVERIFY(w.form->maximumWidth() > w.form->width() && w.form->maximumHeight() > w.form->height());
 
         QCOMPARE(w.find<QLabel>(QStringLiteral("Banner"))->geometry(), QRect(0, 0, 728, 279));
         QCOMPARE(w.pages()->geometry(), QRect(8, 287, 713, 362));
@@ -127,8 +130,8 @@ private slots:
             QRect geometry;
         };
         const Button buttons[] = {
-            {"btnPrev", QStringLiteral("Go Back"), QRect(8, 653, 121, 33)},
-            {"btnNext", QStringLiteral("Proceed To Next Step"), QRect(136, 653, 177, 33)},
+            {"btnPrev", QStringLiteral("Go &Back"), QRect(8, 653, 121, 33)},
+            {"btnNext", QStringLiteral("Proceed To &Next Step"), QRect(136, 653, 177, 33)},
             {"btnExit", QStringLiteral("&Quit"), QRect(624, 653, 97, 33)},
         };
         for (const Button& expected : buttons) {
@@ -136,6 +139,82 @@ private slots:
             QVERIFY2(button, expected.name);
             QCOMPARE(button->text(), expected.text);
             QCOMPARE(QRect(button->mapTo(w.form->centralWidget(), QPoint(0, 0)), button->size()), expected.geometry);
+        }
+    }
+
+    // An enlarged window gives the pages its extra room: the lists share the extra height and
+    // take the extra width; back at its first size, everything is as laid out.
+    void listsGrowWithTheWindow()
+    {
+        Wizard& w = *m_wizard;
+        const QSize first = w.form->size();
+        const QSize facts = w.list("Facts")->size();
+        const QSize bonuses = w.list("Bonuses")->size();
+        const QSize descriptions = w.list("BonusesDescriptions")->size();
+        const QSize topic = w.line("Topic")->size();
+
+        w.form->resize(first + QSize(200, 160));
+        QTRY_COMPARE(w.pages()->size(), QSize(713 + 200, 362 + 160));
+        QVERIFY2(w.list("Facts")->height() > facts.height() + 40,
+                 qPrintable(QString::number(w.list("Facts")->height())));
+        QCOMPARE(w.list("Facts")->width(), facts.width() + 200);
+        QVERIFY(w.list("Bonuses")->height() > bonuses.height() + 40);
+        QCOMPARE(w.list("Bonuses")->width() + w.list("BonusesDescriptions")->width(),
+                 bonuses.width() + descriptions.width() + 200 - 1);
+        QCOMPARE(w.line("Topic")->size(), topic);
+        // Every page's fields still fit on it.
+        for (int index = 0; index < w.pages()->count(); ++index) {
+            QWidget* page = w.pages()->widget(index);
+            w.pages()->setCurrentIndex(index);
+            for (const QPlainTextEdit* list : page->findChildren<QPlainTextEdit*>())
+                QTRY_VERIFY2(page->rect().contains(QRect(list->mapTo(page, QPoint(0, 0)), list->size())),
+                             qPrintable(list->objectName()));
+        }
+
+        w.form->resize(first);
+        QTRY_COMPARE(w.pages()->size(), QSize(713, 362));
+        QCOMPARE(w.list("Facts")->size(), facts);
+        QCOMPARE(w.list("Bonuses")->size(), bonuses);
+    }
+
+    // Each menu's items have distinct access keys, and on every page the menus, the buttons
+    // and the radio buttons in view do too; every button and radio button has one.
+    void accessKeysAreDistinct()
+    {
+        Wizard& w = *m_wizard;
+        const auto accessKey = [](const QString& text) {
+            const QString shown = QString(text).replace(QStringLiteral("&&"), QString());
+            const qsizetype at = shown.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < shown.size() ? shown.at(at + 1).toUpper() : QChar();
+        };
+        for (const QMenu* menu : w.form->findChildren<QMenu*>()) {
+            QSet<QChar> keys;
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator() || action->text().isEmpty() || menu->objectName() == "menuRecentProjects")
+                    continue;
+                const QChar key = accessKey(action->text());
+                QVERIFY2(!key.isNull(), qPrintable(action->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+                keys.insert(key);
+            }
+        }
+        QSet<QChar> always;
+        for (const QAction* action : w.form->menuBar()->actions())
+            always.insert(accessKey(action->text()));
+        for (const char* name : {"btnPrev", "btnNext", "btnExit"}) {
+            const QChar key = accessKey(w.button(name)->text());
+            QVERIFY2(!key.isNull() && !always.contains(key), name);
+            always.insert(key);
+        }
+        for (int page = 0; page < w.pages()->count(); ++page) {
+            QSet<QChar> keys = always;
+            for (const QAbstractButton* button : w.pages()->widget(page)->findChildren<QAbstractButton*>()) {
+                if (qobject_cast<const QToolButton*>(button))
+                    continue;
+                const QChar key = accessKey(button->text());
+                QVERIFY2(!key.isNull() && !keys.contains(key), qPrintable(button->text()));
+                keys.insert(key);
+            }
         }
     }
 
@@ -152,9 +231,9 @@ private slots:
         QCOMPARE(actionTexts(project->actions()),
                  (QStringList{QStringLiteral("&New Project..."), QStringLiteral("-"), QStringLiteral("&Open Project"),
                               QStringLiteral("&Recent Projects"), QStringLiteral("-"),
-                              QStringLiteral("&Save Current Project"), QStringLiteral("&Save Current Project As..."),
+                              QStringLiteral("&Save Current Project"), QStringLiteral("Save Current Project &As..."),
                               QStringLiteral("-"), QStringLiteral("&Prepare Letters"),
-                              QStringLiteral("Pre&view a Letter..."), QStringLiteral("-"), QStringLiteral("&Exit")}));
+                              QStringLiteral("Pre&view a Letter..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
         QCOMPARE(actionTexts(help->actions()),
                  (QStringList{QStringLiteral("&Contents"), QStringLiteral("&Visit Website"), QStringLiteral("-"),
                               QStringLiteral("&About Quillomat")}));
@@ -164,6 +243,7 @@ private slots:
             {QStringLiteral("actionOpenProject"), QKeySequence(QStringLiteral("Ctrl+O"))},
             {QStringLiteral("actionSaveProject"), QKeySequence(QStringLiteral("Ctrl+S"))},
             {QStringLiteral("actionSaveProjectAs"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+            {QStringLiteral("actionExit"), QKeySequence(QStringLiteral("Ctrl+Q"))},
         };
         for (const QMenu* menu : {project, help}) {
             for (const QAction* action : menu->actions())
@@ -175,11 +255,12 @@ private slots:
     {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<int>("shown");
-        QTest::addRow("Ctrl+N") << QKeySequence(QStringLiteral("Ctrl+N")) << int(ScriptedDialogs::Kind::Question);
-        QTest::addRow("Ctrl+O") << QKeySequence(QStringLiteral("Ctrl+O")) << int(ScriptedDialogs::Kind::Question);
+        QTest::addRow("Ctrl+N") << QKeySequence(QStringLiteral("Ctrl+N")) << int(ScriptedDialogs::Kind::Unsaved);
+        QTest::addRow("Ctrl+O") << QKeySequence(QStringLiteral("Ctrl+O")) << int(ScriptedDialogs::Kind::Unsaved);
         QTest::addRow("Ctrl+S") << QKeySequence(QStringLiteral("Ctrl+S")) << int(ScriptedDialogs::Kind::SaveFile);
         QTest::addRow("Ctrl+Shift+S") << QKeySequence(QStringLiteral("Ctrl+Shift+S"))
                                       << int(ScriptedDialogs::Kind::SaveFile);
+        QTest::addRow("Ctrl+Q") << QKeySequence(QStringLiteral("Ctrl+Q")) << int(ScriptedDialogs::Kind::Unsaved);
     }
 
     void shortcutsRunTheProjectCommands()
@@ -187,10 +268,13 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(int, shown);
         Wizard& w = *m_wizard;
+        // An unsaved answer, so that New and Open have something to ask about.
+        w.line("Topic")->setText(QStringLiteral("golf"));
+        w.dialogs.shown.clear();
         w.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        if (shown == int(ScriptedDialogs::Kind::Question))
-            w.dialogs.answers << false;
+        if (shown == int(ScriptedDialogs::Kind::Unsaved))
+            w.dialogs.unsavedChoices << UnsavedChoice::Cancel;
         else
             w.dialogs.fileNames << std::nullopt;
         QTest::keySequence(w.form.get(), keys);
@@ -337,7 +421,7 @@ private slots:
             switch (info.kind) {
             case FieldKind::Flag:
                 QVERIFY(qobject_cast<QRadioButton*>(widget));
-                QCOMPARE(static_cast<QRadioButton*>(widget)->text(), qstr(info.question));
+                QCOMPARE(static_cast<QRadioButton*>(widget)->text().remove(QLatin1Char('&')), qstr(info.question));
                 QCOMPARE(widget->cursor().shape(), Qt::PointingHandCursor);
                 break;
             case FieldKind::Folder: {
@@ -446,7 +530,7 @@ private slots:
             QCOMPARE(found->font().pointSizeF(), expected.points);
         }
         const QPushButton* produce = w.button("Button1");
-        QCOMPARE(produce->text(), QStringLiteral("Produce Sales Letters!"));
+        QCOMPARE(produce->text(), QStringLiteral("Produce &Sales Letters!"));
         QCOMPARE(produce->size(), QSize(205, 49));
         QCOMPARE(produce->font().pointSizeF(), 12.0);
         QCOMPARE(pageOf(w.pages(), produce), 10);
@@ -723,19 +807,22 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("escape");
         QTest::addRow("question") << int(BoxKind::Question) << int(QMessageBox::Question)
-                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
+                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes)
+                                  << int(QMessageBox::No);
         QTest::addRow("confirm") << int(BoxKind::Confirm) << int(QMessageBox::Warning)
-                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
+                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+                                 << int(QMessageBox::No);
         QTest::addRow("unsaved changes") << int(BoxKind::UnsavedChanges) << int(QMessageBox::Warning)
                                          << int(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)
-                                         << int(QMessageBox::Save);
+                                         << int(QMessageBox::Save) << int(QMessageBox::Cancel);
         QTest::addRow("message") << int(BoxKind::Message) << int(QMessageBox::NoIcon) << int(QMessageBox::Ok)
-                                 << int(QMessageBox::Ok);
+                                 << int(QMessageBox::Ok) << int(QMessageBox::Ok);
         QTest::addRow("warning") << int(BoxKind::Warning) << int(QMessageBox::Warning) << int(QMessageBox::Ok)
-                                 << int(QMessageBox::Ok);
+                                 << int(QMessageBox::Ok) << int(QMessageBox::Ok);
         QTest::addRow("error") << int(BoxKind::Error) << int(QMessageBox::Critical) << int(QMessageBox::Ok)
-                               << int(QMessageBox::Ok);
+                               << int(QMessageBox::Ok) << int(QMessageBox::Ok);
     }
 
     void realBoxes()
@@ -744,6 +831,7 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
+        QFETCH(int, escape);
         const auto box = makeBox(static_cast<BoxKind>(kind), m_wizard->form.get(), QStringLiteral("Warning"),
                                  QStringLiteral("first <b>line</b> \rsecond line"));
         QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
@@ -752,6 +840,31 @@ private slots:
         QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->text(), QStringLiteral("first <b>line</b> \nsecond line"));
+        // Paths in a box can be copied, and Escape closes every box with its most harmless answer.
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(int(box->standardButton(escapedWith(*box))), escape);
+    }
+
+    void realBoxesWithTheirOwnButtons()
+    {
+        const auto replace = makeReplaceLettersBox(m_wizard->form.get(), QStringLiteral("Quillomat"),
+                                                   QStringLiteral("Replace the 100 letters in /tmp/x?"));
+        QCOMPARE(int(replace->icon()), int(QMessageBox::Warning));
+        QStringList captions;
+        for (const QAbstractButton* button : replace->buttons())
+            captions << button->objectName() + QLatin1Char('=') + button->text();
+        captions.sort();
+        QCOMPARE(captions.size(), 3);
+        QVERIFY2(captions[1] == QStringLiteral("chooseFolderButton=C&hoose Another Folder...") &&
+                     captions[2] == QStringLiteral("replaceButton=&Replace"),
+                 qPrintable(captions.join(QLatin1Char(' '))));
+        QCOMPARE(replace->defaultButton()->objectName(), QStringLiteral("cancelButton"));
+        QCOMPARE(escapedWith(*replace)->objectName(), QStringLiteral("cancelButton"));
+
+        const auto action = makeActionBox(m_wizard->form.get(), QStringLiteral("Quillomat"), QStringLiteral("Done."),
+                                          QStringLiteral("Open Folder"));
+        QCOMPARE(action->buttons().size(), 2);
+        QCOMPARE(int(action->standardButton(escapedWith(*action))), int(QMessageBox::Ok));
     }
 
     void realFileDialogs()
@@ -850,16 +963,13 @@ private slots:
         QVERIFY(!ran);
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(int(w.dialogs.shown[0].kind), int(ScriptedDialogs::Kind::Error));
-        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Orvantis"));
+        QCOMPARE(w.dialogs.shown[0].caption, QStringLiteral("Quillomat"));
         QCOMPARE(w.dialogs.shown[0].text, shown);
 
         QVERIFY(runGuarded(w.dialogs, w.form.get(), [] {}));
         QCOMPARE(w.dialogs.shown.size(), 1);
     }
-
-private:
-    std::unique_ptr<Wizard> m_wizard;
 };
 
-QTEST_MAIN(WindowTest)
+QUILLOMAT_UI_TEST(WindowTest);
 #include "WindowTest.moc"

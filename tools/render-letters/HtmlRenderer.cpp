@@ -107,97 +107,115 @@ constexpr std::array<Accent, 10> kAccents{{
     {"#4338a0", "#efeefa"}, // indigo
 }};
 
+// Font lists in single quotes: they go into style attributes written with double quotes.
+// No system-ui: Outlook for Windows knows no such font and falls back to Times.
 constexpr std::string_view kSerif =
-    "Georgia, \"Iowan Old Style\", \"Palatino Linotype\", Palatino, \"Times New Roman\", serif";
-constexpr std::string_view kSans =
-    "system-ui, -apple-system, \"Segoe UI\", Roboto, \"Helvetica Neue\", Arial, sans-serif";
+    "Georgia, 'Iowan Old Style', 'Palatino Linotype', Palatino, 'Times New Roman', serif";
+constexpr std::string_view kSans = "'Segoe UI', Roboto, 'Helvetica Neue', Arial, sans-serif";
 
 const Accent& accentOf(const Letter& letter)
 {
     return kAccents[static_cast<std::size_t>(letter.number - 1) % kAccents.size()];
 }
 
-// The call to action's look sits on the link itself: email programs that drop the style
-// sheet still show a button, white on the letter's accent.
-std::string buttonStyle(const Letter& letter)
+// Every style a letter needs is written on its element: Gmail drops the style sheet for many
+// accounts and Outlook for Windows honours little of it. The layout is a centred table of at
+// most 600 px, which is the one width every email program keeps; sizes are in px, as some
+// programs know no rem. The style sheet holds only what improves a narrow screen.
+struct Look
 {
-    return "display: inline-block; max-width: 100%; padding: 14px 28px; border-radius: 6px; background-color: " +
-           std::string(accentOf(letter).colour) +
-           "; color: #ffffff; font-family: Arial, Helvetica, sans-serif; font-size: 18px; font-weight: bold; "
-           "line-height: 1.35; text-decoration: none;";
+    std::string colour;
+    std::string tint;
+    std::string bodyFont;
+    std::string headlineAlign;
+
+    explicit Look(const Letter& letter)
+        : colour(accentOf(letter).colour), tint(accentOf(letter).tint),
+          // Long letters read as a sales page (serif, centred headline); short ones as an email.
+          bodyFont(letter.length == "short" ? kSans : kSerif),
+          headlineAlign(letter.length == "long" ? "center" : "left")
+    {
+    }
+
+    std::string h1() const
+    {
+        return "margin: 0 0 28px; font-family: " + std::string(kSans) +
+               "; font-size: 32px; line-height: 1.2; "
+               "font-weight: bold; color: " +
+               colour + "; text-align: " + headlineAlign + ";";
+    }
+    std::string h2() const
+    {
+        return "margin: 36px 0 12px; font-family: " + std::string(kSans) +
+               "; font-size: 23px; line-height: 1.3; font-weight: bold; color: " + colour + ";";
+    }
+    static std::string h3()
+    {
+        return "margin: 28px 0 8px; font-family: " + std::string(kSans) +
+               "; font-size: 18px; line-height: 1.35; font-weight: bold;";
+    }
+};
+
+constexpr std::string_view kParagraph = "margin: 0 0 18px;";
+constexpr std::string_view kLayoutTable =
+    "role=\"presentation\" width=\"100%\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\"";
+
+std::string attribution(const Inline& name)
+{
+    return "<p style=\"margin: 0 0 8px; font-style: normal; font-size: 16px;\">&mdash; <cite style=\"font-family: " +
+           std::string(kSans) + "; font-style: normal; font-weight: bold;\">" + htmlInline(name) + "</cite></p>";
 }
 
-std::string styleSheet(const Letter& letter)
+// A quote and a box are a table cell each, as Outlook for Windows pads and borders only
+// those. Their paragraphs all keep their bottom margin, as a line written once per item
+// comes out as several, and the cell's bottom padding is smaller by as much.
+std::string quoteOpen(const Look& look)
 {
-    const Accent& accent = accentOf(letter);
-    // Long letters read as a sales page (serif, centred headline); short ones as an email.
-    const bool isShort = letter.length == "short";
-    const std::string bodyFont(isShort ? kSans : kSerif);
-    const std::string headlineAlign = letter.length == "long" ? "center" : "left";
-    const std::string column = isShort ? "38rem" : "44rem";
-    // Literal colours throughout: email programs that know no CSS variables still show them.
-    const std::string colour(accent.colour);
-    const std::string tint(accent.tint);
+    return "<table " + std::string(kLayoutTable) +
+           " style=\"margin: 28px 0;\"><tr><td style=\"padding: 16px 20px 8px; "
+           "border-left: 4px solid " +
+           look.colour + "; background-color: " + look.tint +
+           "; font-style: italic;\"><blockquote style=\"margin: 0;\">";
+}
 
+constexpr std::string_view kQuoteClose = "</blockquote></td></tr></table>";
+
+std::string boxOpen(const Look& look)
+{
+    return "<table " + std::string(kLayoutTable) +
+           " style=\"margin: 32px 0;\"><tr><td style=\"padding: 20px 24px 2px; "
+           "border: 2px dashed " +
+           look.colour + "; background-color: " + look.tint + ";\">";
+}
+
+constexpr std::string_view kBoxClose = "</td></tr></table>";
+
+// The call to action: a link on a coloured cell, so that it shows as a button where the
+// link's own padding is ignored, and the whole of it can be clicked where it is not.
+std::string button(const Look& look, const Inline& text)
+{
+    return "<table role=\"presentation\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+           "style=\"margin: 32px auto;\"><tr><td align=\"center\" bgcolor=\"" +
+           look.colour + "\" style=\"border-radius: 6px; background-color: " + look.colour + ";\"><a href=\"" +
+           htmlPlaceholder("<location>") +
+           "\" style=\"display: inline-block; padding: 14px 28px; font-family: Arial, Helvetica, sans-serif; "
+           "font-size: 18px; font-weight: bold; line-height: 1.35; color: #ffffff; text-decoration: none;\">" +
+           htmlInline(text) + "</a></td></tr></table>";
+}
+
+// Only enhancements: without this sheet a letter looks the same on a wide screen.
+std::string styleSheet()
+{
     std::string css;
     auto rule = [&css](const std::string& text) {
         css += text;
         css += kCrLf;
     };
-    rule("*, *::before, *::after { box-sizing: border-box; }");
-    rule("html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }");
-    rule("body { margin: 0; padding: 2.5rem 1rem; background: #f3f1ec; color: #26231f; font-family: " + bodyFont +
-         "; font-size: 1.125rem; line-height: 1.65; }");
-    rule(".letter { max-width: " + column +
-         "; margin: 0 auto; padding: 3rem 3.25rem; background: #fff; border-top: 0.4rem solid " + colour +
-         "; "
-         "border-radius: 0.25rem; box-shadow: 0 1px 2px rgba(0, 0, 0, 0.08), 0 0.5rem 1.5rem rgba(0, 0, 0, 0.06); }");
-    rule("h1, h2, h3, cite, .cta a { font-family: " + std::string(kSans) + "; }");
-    rule("h1 { margin: 0 0 1.75rem; color: " + colour +
-         "; font-size: 2rem; line-height: 1.2; text-align: " + headlineAlign + "; }");
-    rule("h2 { margin: 2.25rem 0 0.75rem; color: " + colour + "; font-size: 1.45rem; line-height: 1.3; }");
-    rule("h3 { margin: 1.75rem 0 0.5rem; font-size: 1.15rem; line-height: 1.35; }");
-    rule("p, ul, ol { margin: 0 0 1.1rem; }");
-    rule("ul, ol { padding-left: 1.5rem; }");
-    rule("li { margin: 0 0 0.5rem; padding-left: 0.25rem; }");
-    rule("li::marker { color: " + colour + "; font-weight: 700; }");
-    rule("a { color: " + colour + "; }");
-    rule("blockquote { margin: 1.75rem 0; padding: 1rem 1.25rem; border-left: 0.25rem solid " + colour +
-         "; "
-         "background: " +
-         tint + "; font-style: italic; }");
-    rule("blockquote p { margin: 0 0 0.5rem; }");
-    rule("blockquote p:last-child { margin-bottom: 0; }");
-    rule("blockquote .by { font-style: normal; font-size: 0.95rem; }");
-    rule("cite { font-style: normal; font-weight: 600; }");
-    rule(".box { margin: 2rem 0; padding: 1.25rem 1.5rem; border: 2px dashed " + colour +
-         "; border-radius: 0.5rem; "
-         "background: " +
-         tint + "; }");
-    rule(".box p:last-child { margin-bottom: 0; }");
-    rule(".link { overflow-wrap: anywhere; }");
-    rule(".cta a:hover, .cta a:focus { text-decoration: underline; }");
-    rule("hr { width: 40%; margin: 2.25rem auto; border: 0; border-top: 1px solid #d8d4cc; }");
-    rule(".ps { margin-top: 1.75rem; }");
-    rule(".ps strong { color: " + colour + "; }");
-    rule("@media (max-width: 46rem) {");
-    rule("  body { padding: 0; font-size: 1.0625rem; }");
-    rule("  .letter { padding: 1.75rem 1.25rem; border-radius: 0; box-shadow: none; }");
-    rule("  h1 { font-size: 1.55rem; }");
-    rule("  h2 { font-size: 1.3rem; }");
-    rule("}");
-    rule("@media print {");
-    rule("  @page { margin: 2cm; }");
-    rule("  body { padding: 0; background: #fff; color: #000; font-size: 11pt; }");
-    rule("  .letter { max-width: none; padding: 0; border: 0; box-shadow: none; }");
-    rule("  h1 { font-size: 20pt; }");
-    rule("  h2 { font-size: 15pt; }");
-    rule("  h3 { font-size: 12pt; }");
-    rule("  h1, h2, h3 { break-after: avoid; }");
-    rule("  blockquote, .box, li { break-inside: avoid; }");
-    rule("  .cta a { padding: 0 !important; background: none !important; color: #000 !important; "
-         "text-decoration: underline !important; }");
-    rule("  .cta a::after { content: \" (\" attr(href) \")\"; font-weight: 400; }");
+    rule("@media (max-width: 640px) {");
+    rule("  .frame { padding: 0 !important; }");
+    rule("  .letter { padding: 28px 20px !important; font-size: 17px !important; }");
+    rule("  .letter h1 { font-size: 25px !important; }");
+    rule("  .letter h2 { font-size: 21px !important; }");
     rule("}");
     return css;
 }
@@ -206,6 +224,7 @@ std::string styleSheet(const Letter& letter)
 
 std::string renderHtml(const Letter& letter)
 {
+    const Look look(letter);
     std::string out;
     auto line = [&out](const std::string& s) {
         out += s;
@@ -216,81 +235,94 @@ std::string renderHtml(const Letter& letter)
     line("<head>");
     line("<meta charset=\"utf-8\">");
     line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-    line("<title>" + htmlInline(letter.titleInline, false) + "</title>");
+    line("<title>" + htmlInline(letter.subjectInline, false) + "</title>");
     line("<style>");
-    out += styleSheet(letter);
+    out += styleSheet();
     line("</style>");
     line("</head>");
-    line("<body>");
-    line("<main class=\"letter\">");
+    line("<body style=\"margin: 0; padding: 0; background-color: #f3f1ec;\">");
+    line("<table " + std::string(kLayoutTable) + " style=\"background-color: #f3f1ec;\">");
+    line("<tr>");
+    line("<td class=\"frame\" align=\"center\" style=\"padding: 40px 16px;\">");
+    line("<table role=\"presentation\" width=\"600\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+         "style=\"width: 100%; max-width: 600px; background-color: #ffffff; border-top: 6px solid " +
+         look.colour + ";\">");
+    line("<tr>");
+    line("<td class=\"letter\" style=\"padding: 44px 48px 26px; font-family: " + look.bodyFont +
+         "; font-size: 18px; line-height: 1.65; color: #26231f; text-align: left;\">");
+    const std::string paragraph = "<p style=\"" + std::string(kParagraph) + "\">";
     for (const Block& block : letter.blocks) {
         switch (block.kind) {
         case BlockKind::Heading1:
-            line("<h1>" + htmlInline(block.parts.front()) + "</h1>");
+            line("<h1 style=\"" + look.h1() + "\">" + htmlInline(block.parts.front()) + "</h1>");
             break;
         case BlockKind::Heading2:
-            line("<h2>" + htmlInline(block.parts.front()) + "</h2>");
+            line("<h2 style=\"" + look.h2() + "\">" + htmlInline(block.parts.front()) + "</h2>");
             break;
         case BlockKind::Heading3:
-            line("<h3>" + htmlInline(block.parts.front()) + "</h3>");
+            line("<h3 style=\"" + Look::h3() + "\">" + htmlInline(block.parts.front()) + "</h3>");
             break;
         case BlockKind::Paragraph:
-            line("<p>" + htmlInline(block.parts.front()) + "</p>");
+            line(paragraph + htmlInline(block.parts.front()) + "</p>");
             break;
-        case BlockKind::Quote:
+        case BlockKind::Quote: {
+            const std::string quoteParagraph = "<p style=\"margin: 0 0 8px;\">";
             if (block.repeated) {
-                line("<blockquote><p>" + htmlInline(block.parts.front()) + "</p>" +
-                     (block.attribution
-                          ? "<p class=\"by\">&mdash; <cite>" + htmlInline(*block.attribution) + "</cite></p>"
-                          : std::string()) +
-                     "</blockquote>");
+                // One line, as the program writes it once per item.
+                line(quoteOpen(look) + quoteParagraph + htmlInline(block.parts.front()) + "</p>" +
+                     (block.attribution ? attribution(*block.attribution) : std::string()) + std::string(kQuoteClose));
                 break;
             }
-            line("<blockquote>");
+            line(quoteOpen(look));
             for (const Inline& part : block.parts)
-                line("<p>" + htmlInline(part) + "</p>");
+                line(quoteParagraph + htmlInline(part) + "</p>");
             if (block.attribution)
-                line("<p class=\"by\">&mdash; <cite>" + htmlInline(*block.attribution) + "</cite></p>");
-            line("</blockquote>");
+                line(attribution(*block.attribution));
+            line(std::string(kQuoteClose));
             break;
+        }
         case BlockKind::BulletList:
         case BlockKind::NumberedList: {
             const std::string tag = block.kind == BlockKind::BulletList ? "ul" : "ol";
-            line("<" + tag + ">");
+            line("<" + tag + " style=\"margin: 0 0 18px; padding: 0 0 0 28px;\">");
             for (const Inline& part : block.parts)
-                line("<li>" + htmlInline(part) + "</li>");
+                line("<li style=\"margin: 0 0 8px;\">" + htmlInline(part) + "</li>");
             line("</" + tag + ">");
             break;
         }
         case BlockKind::Box:
-            line("<div class=\"box\">");
+            line(boxOpen(look));
             for (const Inline& part : block.parts)
-                line("<p>" + htmlInline(part) + "</p>");
-            line("</div>");
+                line(paragraph + htmlInline(part) + "</p>");
+            line(std::string(kBoxClose));
             break;
         case BlockKind::Button:
-            line("<p class=\"cta\" style=\"margin: 32px 0; text-align: center;\"><a href=\"" +
-                 htmlPlaceholder("<location>") + "\" style=\"" + buttonStyle(letter) + "\">" +
-                 htmlInline(block.parts.front()) + "</a></p>");
+            line(button(look, block.parts.front()));
             break;
         case BlockKind::Link:
-            line("<p class=\"link\"><a href=\"" + htmlPlaceholder("<location>") + "\">" +
+            line("<p style=\"" + std::string(kParagraph) + " word-break: break-all;\"><a href=\"" +
+                 htmlPlaceholder("<location>") + "\" style=\"color: " + look.colour + ";\">" +
                  htmlPlaceholder("<location>") + "</a></p>");
             break;
         case BlockKind::Rule:
-            line("<hr>");
+            line("<hr style=\"width: 40%; margin: 36px auto; border: 0; border-top: 1px solid #d8d4cc;\">");
             break;
         case BlockKind::PostScript:
-            line("<p class=\"ps\"><strong>P.S.</strong> " + htmlInline(block.parts.front()) + "</p>");
-            break;
         case BlockKind::PostPostScript:
-            line("<p class=\"ps\"><strong>P.P.S.</strong> " + htmlInline(block.parts.front()) + "</p>");
+            line("<p style=\"margin: 28px 0 18px;\"><strong style=\"color: " + look.colour + ";\">" +
+                 (block.kind == BlockKind::PostScript ? "P.S." : "P.P.S.") + "</strong> " +
+                 htmlInline(block.parts.front()) + "</p>");
             break;
         case BlockKind::Continuation:
             break;
         }
     }
-    line("</main>");
+    line("</td>");
+    line("</tr>");
+    line("</table>");
+    line("</td>");
+    line("</tr>");
+    line("</table>");
     line("</body>");
     line("</html>");
     return out;

@@ -72,10 +72,11 @@ struct Block
 struct Letter
 {
     int number = 0;
-    std::string title;
+    std::string title;   // the letter's name in the table of letters
+    std::string subject; // the email's subject: the text letter's first line and the HTML <title>
     std::string angle;
     std::string length;
-    Inline titleInline;
+    Inline subjectInline;
     std::vector<Block> blocks;
     std::vector<std::string> placeholders; // text forms, in the order they first appear
 };

@@ -465,9 +465,9 @@ void checkProse(const std::string& file, int line, const Inline& in)
     }
 }
 
-void checkLinks(const std::string& file, Letter& letter, int titleLine)
+void checkLinks(const std::string& file, Letter& letter, int subjectLine)
 {
-    checkProse(file, titleLine, letter.titleInline);
+    checkProse(file, subjectLine, letter.subjectInline);
     for (Block& block : letter.blocks) {
         if (block.kind == BlockKind::Paragraph && block.parts.front().size() == 1 &&
             isLocation(block.parts.front().front())) {
@@ -488,6 +488,38 @@ void addPlaceholders(Letter& letter, const Inline& in)
             std::find(letter.placeholders.begin(), letter.placeholders.end(), span.text) == letter.placeholders.end())
             letter.placeholders.push_back(span.text);
     }
+}
+
+// An inbox shows about sixty characters of a subject, and the text letter's first line,
+// "Subject: " and the subject, should stay within the 65 columns the program wraps at. The
+// answers are not known here, so a subject holds at most one placeholder and leaves room for
+// an answer of 34 characters beside its own words.
+constexpr std::size_t kSubjectWords = 22;
+constexpr std::size_t kSubjectWordsAlone = 56;
+
+void checkSubject(const std::string& file, int line, const Inline& subject)
+{
+    std::size_t words = 0;
+    int placeholders = 0;
+    for (const Span& span : subject) {
+        if (span.kind == SpanKind::Text)
+            words += span.text.size();
+        else if (span.kind == SpanKind::Placeholder)
+            ++placeholders;
+        else
+            throw SourceError(file, line, "a subject is plain text: no \"**\", \"_\" or line break");
+    }
+    if (isRepeated(subject))
+        throw SourceError(file, line, "the subject is not written once per item");
+    if (placeholders > 1)
+        throw SourceError(file, line, "a subject holds at most one placeholder: answers of any length must fit");
+    const std::size_t limit = placeholders == 0 ? kSubjectWordsAlone : kSubjectWords;
+    if (words > limit)
+        throw SourceError(file, line,
+                          "a subject is too long for an inbox: at most " + std::to_string(limit) +
+                              " characters of its own" +
+                              (placeholders == 0 ? std::string() : std::string(" beside its placeholder")) + ", here " +
+                              std::to_string(words));
 }
 
 } // namespace
@@ -517,11 +549,11 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
     Letter letter;
     letter.number = number;
     std::map<std::string, std::string*> header{
-        {"title", &letter.title}, {"angle", &letter.angle}, {"length", &letter.length}};
+        {"title", &letter.title}, {"subject", &letter.subject}, {"angle", &letter.angle}, {"length", &letter.length}};
     if (std::none_of(lines.begin(), lines.end(), [](const SourceLine& line) { return line.text == "---"; }))
-        throw SourceError(file, 1, "missing header: title, angle and length, then a line \"---\"");
+        throw SourceError(file, 1, "missing header: title, subject, angle and length, then a line \"---\"");
     std::size_t bodyStart = 0;
-    int titleLine = 1;
+    int subjectLine = 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const SourceLine& line = lines[i];
         if (line.text == "---") {
@@ -537,7 +569,8 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
         const std::size_t colon = line.text.find(": ");
         const auto field = colon == std::string::npos ? header.end() : header.find(line.text.substr(0, colon));
         if (field == header.end())
-            throw SourceError(file, line.number, "a header line is \"title: ...\", \"angle: ...\" or \"length: ...\"");
+            throw SourceError(file, line.number,
+                              "a header line is \"title: ...\", \"subject: ...\", \"angle: ...\" or \"length: ...\"");
         if (!field->second->empty())
             throw SourceError(file, line.number, "header field \"" + field->first + ":\" given twice");
         *field->second = trimLeft(std::string_view(line.text).substr(colon + 2));
@@ -546,11 +579,15 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
         if (field->first == "length" && letter.length != "short" && letter.length != "medium" &&
             letter.length != "long")
             throw SourceError(file, line.number, "length is short, medium or long");
-        if (field->first == "title") {
-            titleLine = line.number;
-            letter.titleInline = InlineParser(file, {SourceLine{line.number, letter.title, false}}).parse();
-            if (isRepeated(letter.titleInline))
-                throw SourceError(file, line.number, "the title is not written once per item");
+        // The title only names the letter in the table of letters, but its placeholders are
+        // checked all the same.
+        if (field->first == "title" &&
+            isRepeated(InlineParser(file, {SourceLine{line.number, letter.title, false}}).parse()))
+            throw SourceError(file, line.number, "the title is not written once per item");
+        if (field->first == "subject") {
+            subjectLine = line.number;
+            letter.subjectInline = InlineParser(file, {SourceLine{line.number, letter.subject, false}}).parse();
+            checkSubject(file, line.number, letter.subjectInline);
         }
     }
 
@@ -592,14 +629,14 @@ Letter parseLetter(const std::string& file, int number, std::string_view text)
         throw SourceError(file, std::max(at, 1), "a letter has exactly one \"# \" headline");
     }
 
-    checkLinks(file, letter, titleLine);
+    checkLinks(file, letter, subjectLine);
     // A reader who is convinced halfway through a long letter finds the way to the order there.
     const auto buttons = std::count_if(letter.blocks.begin(), letter.blocks.end(),
                                        [](const Block& b) { return b.kind == BlockKind::Button; });
     if (letter.length == "long" && buttons < 2)
         throw SourceError(file, static_cast<int>(lines.size()),
                           "a long letter carries its call to action at least twice (\"[button: text]\")");
-    addPlaceholders(letter, letter.titleInline);
+    addPlaceholders(letter, letter.subjectInline);
     for (const Block& block : letter.blocks) {
         for (const Inline& part : block.parts)
             addPlaceholders(letter, part);

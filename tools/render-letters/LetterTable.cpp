@@ -134,12 +134,13 @@ std::string renderReadme(const std::vector<Letter>& letters, const std::vector<s
            "most the first three, \"fact #2..\" one for each from the second on; the bonus lists start at\n"
            "bonus 3, as bonus 1 and bonus 2 are answers of their own.\n"
            "\n"
-           "| # | Title | Angle | Length | Answers used |\n"
-           "|---:|---|---|---|---|\n";
+           "| # | Title | Subject | Angle | Length | Answers used |\n"
+           "|---:|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const Letter& letter = letters[i];
-        out << "| " << letter.number << " | " << markdownCell(letter.title) << " | " << markdownCell(letter.angle)
-            << " | " << letter.length << " | " << markdownCell(answersUsed(letter, texts[i])) << " |\n";
+        out << "| " << letter.number << " | " << markdownCell(letter.title) << " | " << markdownCell(letter.subject)
+            << " | " << markdownCell(letter.angle) << " | " << letter.length << " | "
+            << markdownCell(answersUsed(letter, texts[i])) << " |\n";
     }
     std::string text = out.str();
     std::string crlf;

@@ -20,7 +20,8 @@ std::string textInline(const Inline& in)
 
 std::string renderText(const Letter& letter)
 {
-    std::vector<std::string> blocks;
+    // The subject first, as a mail program shows it, so that the letter can be sent as it is.
+    std::vector<std::string> blocks{"Subject: " + textInline(letter.subjectInline) + std::string(kCrLf)};
     for (const Block& block : letter.blocks) {
         std::string text;
         auto line = [&text](const std::string& s) {

@@ -193,13 +193,5 @@ TEST_F(CliCheckTest, LetterTooLargeIsForeseen)
         << plain.err;
 }
 
-TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
-{
-    EXPECT_EQ(numberList({}), "");
-    EXPECT_EQ(numberList({4}), "4");
-    EXPECT_EQ(numberList({5, 11}), "5, 11");
-    EXPECT_EQ(numberList({1, 2, 3, 5, 6, 9}), "1-3, 5, 6, 9");
-}
-
 } // namespace
 } // namespace quillomat::test

@@ -82,6 +82,7 @@ protected:
         record.setText(Field::Topic, kTopic);
         settings.templateFolder = program / "Templates";
         settings.documentsFolder = dir / "documents";
+        settings.untitledName = "Untitled";
         writeTemplateSet(settings.templateFolder);
     }
 
@@ -691,47 +692,6 @@ TEST_F(GenerationRunTest, ImmutableOlderLetterStaysIntact)
     EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
 }
 
-// A disk with room for exactly two of the large letters: the third fails part-way.
-TEST_F(GenerationRunTest, FullDiskStopsWithStreamWriteErrorAndKeepsTheOlderLetter)
-{
-    const std::string big = largeLetter();
-    const fs::path disk = dir / "disk";
-    const fs::path out = largeHtmlLettersOn(disk);
-
-    const IsolatedRun isolated = runWithTmpfs(disk, "size=2m", [&]() -> std::string {
-        fs::create_directories(out);
-        writeBytes(out / "Template3.html", "older letter 3\r\n");
-        // Leave room for two letters and half of a third.
-        const std::uintmax_t keep = 2 * kLargeLetter + kLargeLetter / 2;
-        const std::uintmax_t available = fs::space(disk).available;
-        if (available < keep)
-            return "the disk is too small: " + std::to_string(available);
-        writeBytes(disk / "filler", std::string(available - keep, 'f'));
-
-        std::string report;
-        try {
-            run();
-            report = "no error";
-        } catch (const FileError& error) {
-            report = fileErrorText(error);
-        }
-        for (const std::string& name : listFolder(out))
-            report += "|" + name;
-        report += readBytes(out / "Template1.html") == big ? "|1 complete" : "|1 wrong";
-        report += readBytes(out / "Template2.html") == big ? "|2 complete" : "|2 wrong";
-        report += "|3 holds " + readBytes(out / "Template3.html");
-        report += "|" + observer.events.back();
-        return report;
-    });
-
-    if (isolated.status == IsolatedRun::Status::SetupFailed)
-        QUILLOMAT_SKIP_OR_FAIL(isolated.output);
-    ASSERT_EQ(isolated.status, IsolatedRun::Status::Ran) << isolated.output;
-    EXPECT_EQ(isolated.output, "Stream write error in file \"" + (out / "Template3.html").string() +
-                                   "\". No space left on device|Template1.html|Template2.html|Template3.html|1 complete"
-                                   "|2 complete|3 holds older letter 3\r\n|finished");
-}
-
 // A disk with room for the bytes but for only two more files: the temporary file of the
 // third letter cannot be made.
 TEST_F(GenerationRunTest, NoRoomForANewFileStopsWithCannotCreate)
@@ -808,20 +768,32 @@ TEST_F(GenerationRunTest, LetterThatWouldGrowWithoutEndStopsTheRun)
 #if QUILLOMAT_POSIX_FAULTS
 // A full disk at different points of the batch: the letters before the one that does not
 // fit are the new ones, it and all after it keep their old files, and nothing else is left.
-class FullDiskPointTest : public GenerationRunTest, public ::testing::WithParamInterface<int>
+// The letters before it are new files or replace older ones.
+struct FullDiskCase
+{
+    int failing;      // the letter that does not fit, 1 to 50
+    bool olderBefore; // older letters stand under the names before it too
+};
+
+void PrintTo(const FullDiskCase& row, std::ostream* os)
+{
+    *os << "letter " << row.failing << (row.olderBefore ? ", older letters before it" : ", new letters before it");
+}
+
+class FullDiskPointTest : public GenerationRunTest, public ::testing::WithParamInterface<FullDiskCase>
 {
 };
 
 TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
 {
-    const int failing = GetParam(); // the letter that does not fit, 1 to 50
+    const int failing = GetParam().failing;
     const std::string big = largeLetter();
     const fs::path disk = dir / "disk";
     const fs::path out = largeHtmlLettersOn(disk);
 
     const IsolatedRun isolated = runWithTmpfs(disk, "size=16m", [&]() -> std::string {
         fs::create_directories(out);
-        for (int n = 1; n <= 50; ++n)
+        for (int n = GetParam().olderBefore ? 1 : failing; n <= 50; ++n)
             writeBytes(out / ("Template" + std::to_string(n) + ".html"), "older letter\r\n");
         // Room for the letters before the failing one and half of it.
         const std::uintmax_t keep = static_cast<std::uintmax_t>(failing - 1) * kLargeLetter + kLargeLetter / 2;
@@ -856,7 +828,9 @@ TEST_P(FullDiskPointTest, KeepsEveryLetterWholeAndNoTemporaryFile)
     EXPECT_EQ(isolated.output, expected + "|finished|" + std::to_string(2 * failing));
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, FullDiskPointTest, ::testing::Values(1, 2, 25, 50));
+INSTANTIATE_TEST_SUITE_P(Letters, FullDiskPointTest,
+                         ::testing::Values(FullDiskCase{1, true}, FullDiskCase{2, true}, FullDiskCase{3, false},
+                                           FullDiskCase{25, true}, FullDiskCase{50, true}));
 
 // A read-only file system: no letter can be started, and the old ones stay.
 TEST_F(GenerationRunTest, ReadOnlyOutputFolderChangesNothing)

@@ -24,26 +24,19 @@ class ScriptedPrompts : public SessionPrompts
 public:
     struct Shown
     {
-        std::string what; // "question", "open", "save", "warning", "unsaved" or "replace"
-        std::string caption;
-        std::string text; // the question, the offered file name, or for a warning "path: reason"
-        std::string filter;
+        std::string what;    // "open", "save", "warning", "unsaved" or "replace"
+        std::string command; // for a question about unsaved changes: the command that asks it
+        std::string text;    // the offered file name, the current file, or for a warning "path: reason"
     };
 
-    std::deque<bool> answers; // questions and replace questions
+    std::deque<bool> answers; // replace questions
     std::deque<std::optional<fs::path>> files;
     std::deque<UnsavedChoice> unsavedChoices;
     std::vector<Shown> shown;
 
-    bool ask(std::string_view caption, std::string_view text) override
+    UnsavedChoice askToSaveChanges(SessionCommand command, const fs::path& currentFile) override
     {
-        shown.push_back({"question", std::string(caption), std::string(text), {}});
-        return nextAnswer(text);
-    }
-
-    UnsavedChoice askToSaveChanges(std::string_view caption, const fs::path& currentFile) override
-    {
-        shown.push_back({"unsaved", std::string(caption), currentFile.string(), {}});
+        shown.push_back({"unsaved", nameOf(command), currentFile.string()});
         if (unsavedChoices.empty()) {
             ADD_FAILURE() << "unexpected question about unsaved changes";
             return UnsavedChoice::Cancel;
@@ -55,7 +48,7 @@ public:
 
     bool confirmReplace(const fs::path& path) override
     {
-        shown.push_back({"replace", {}, path.string(), {}});
+        shown.push_back({"replace", {}, path.string()});
         return nextAnswer(path.string());
     }
 
@@ -67,21 +60,13 @@ public:
         return result;
     }
 
-    std::optional<fs::path> chooseFileToOpen(std::string_view title, std::string_view filter,
-                                             const fs::path& lastChosen) override
-    {
-        return choose("open", title, filter, lastChosen);
-    }
+    std::optional<fs::path> chooseFileToOpen(const fs::path& lastChosen) override { return choose("open", lastChosen); }
 
-    std::optional<fs::path> chooseFileToSave(std::string_view title, std::string_view filter,
-                                             const fs::path& lastChosen) override
-    {
-        return choose("save", title, filter, lastChosen);
-    }
+    std::optional<fs::path> chooseFileToSave(const fs::path& lastChosen) override { return choose("save", lastChosen); }
 
     void saveFailed(const FileError& error) override
     {
-        shown.push_back({"warning", {}, error.path().string() + ": " + systemErrorText(error.code()), {}});
+        shown.push_back({"warning", {}, error.path().string() + ": " + systemErrorText(error.code())});
         failures.push_back(error);
     }
 
@@ -99,10 +84,22 @@ private:
         return answer;
     }
 
-    std::optional<fs::path> choose(const std::string& what, std::string_view title, std::string_view filter,
-                                   const fs::path& lastChosen)
+    static std::string nameOf(SessionCommand command)
     {
-        shown.push_back({what, std::string(title), lastChosen.string(), std::string(filter)});
+        switch (command) {
+        case SessionCommand::NewProject:
+            return "New Project";
+        case SessionCommand::OpenProject:
+            return "Open Project";
+        case SessionCommand::Quit:
+            return "Quit";
+        }
+        return {};
+    }
+
+    std::optional<fs::path> choose(const std::string& what, const fs::path& lastChosen)
+    {
+        shown.push_back({what, {}, lastChosen.string()});
         if (files.empty()) {
             ADD_FAILURE() << "unexpected " << what << " dialog";
             return std::nullopt;
@@ -166,7 +163,6 @@ TEST(ProjectSession, StartsUntitled)
     const ProjectSession session;
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
 }
 
 TEST(ProjectSession, SaveWhileUntitledAsksForANameAndAppendsTheExtension)
@@ -181,14 +177,11 @@ TEST(ProjectSession, SaveWhileUntitledAsksForANameAndAppendsTheExtension)
 
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].what, "save");
-    EXPECT_EQ(prompts.shown[0].caption, "Save Project");
-    EXPECT_EQ(prompts.shown[0].filter, "Projects (*.prj)|*.prj");
     EXPECT_EQ(prompts.shown[0].text, "") << "nothing is offered the first time";
     EXPECT_TRUE(fs::exists(dir / "golf.prj"));
     EXPECT_FALSE(fs::exists(dir / "golf"));
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_FALSE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
 
     ProjectRecord loaded;
     loadProject(dir / "golf.prj", loaded);
@@ -212,7 +205,8 @@ TEST(ProjectSession, LaterSaveWritesTheSameFileWithoutADialog)
     ProjectRecord loaded;
     loadProject(dir / "golf.PRJ", loaded);
     EXPECT_EQ(loaded.text(Field::Topic), "tennis");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.PRJ");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "golf.PRJ");
 }
 
 TEST(ProjectSession, EachDialogOffersItsOwnLastChoice)
@@ -226,16 +220,14 @@ TEST(ProjectSession, EachDialogOffersItsOwnLastChoice)
     ASSERT_TRUE(session.saveAs(record, prompts));
     ASSERT_TRUE(session.saveAs(record, prompts));
     ProjectRecord opened = record;
-    prompts.answers = {true};
     prompts.files = {dir / "first.prj"};
     ASSERT_TRUE(session.openProject(opened, prompts));
 
-    ASSERT_EQ(prompts.shown.size(), 4u);
+    ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[0].text, "");
     EXPECT_EQ(prompts.shown[1].text, (dir / "first").string()) << "the name as chosen, before .prj was added";
-    EXPECT_EQ(prompts.shown[2].what, "question");
-    EXPECT_EQ(prompts.shown[3].what, "open");
-    EXPECT_EQ(prompts.shown[3].text, "") << "the open dialog keeps its own last choice";
+    EXPECT_EQ(prompts.shown[2].what, "open");
+    EXPECT_EQ(prompts.shown[2].text, "") << "the open dialog keeps its own last choice";
 }
 
 TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
@@ -246,7 +238,6 @@ TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
 
     ProjectSession session;
     ScriptedPrompts prompts;
-    prompts.answers = {true};
     prompts.files = {dir / "golf.prj"};
     ProjectRecord record;
     ASSERT_TRUE(session.openProject(record, prompts));
@@ -254,17 +245,11 @@ TEST(ProjectSession, OpenLoadsTheFileAndNamesItInTheCaption)
     EXPECT_EQ(record, saved);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
     EXPECT_FALSE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[0].caption, "Open Project");
-    EXPECT_EQ(prompts.shown[0].text,
-              "Are you sure you want to open a project and lose the changes in the current one?");
-    EXPECT_EQ(prompts.shown[1].what, "open");
-    EXPECT_EQ(prompts.shown[1].caption, "Open Project");
-    EXPECT_EQ(prompts.shown[1].filter, "Projects (*.prj)|*.prj");
+    // Nothing unsaved: no question before the dialog.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].what, "open");
 
     // The open dialog offers the file chosen last time.
-    prompts.answers = {true};
     prompts.files = {std::nullopt};
     EXPECT_FALSE(session.openProject(record, prompts));
     EXPECT_EQ(prompts.shown.back().text, (dir / "golf.prj").string());
@@ -279,15 +264,14 @@ TEST(ProjectSession, NewProjectResetsTheRecordAndTheCaption)
     prompts.files = {dir / "golf"};
     ASSERT_TRUE(session.saveAs(record, prompts));
 
-    prompts.answers = {true};
+    prompts.shown.clear();
     ASSERT_TRUE(session.newProject(record, prompts));
 
     EXPECT_EQ(record, ProjectRecord());
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
-    EXPECT_EQ(prompts.shown.back().caption, "New Project");
-    EXPECT_EQ(prompts.shown.back().text, "Are you sure you want to create a new project?");
+    EXPECT_TRUE(session.untitled());
+    EXPECT_TRUE(prompts.shown.empty()) << "nothing was unsaved, so nothing was asked";
 
     // The next Save asks for a name again.
     prompts.files = {std::nullopt};
@@ -331,7 +315,7 @@ TEST_P(RefusedCommand, ChangesNothing)
     EXPECT_EQ(record, before);
     EXPECT_TRUE(session.modified(record));
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
     EXPECT_EQ(prompts.whats(), GetParam().shown);
     ProjectRecord onDisk;
     loadProject(dir / "golf.prj", onDisk);
@@ -391,7 +375,7 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsKeepsTheOldFileAndTheUnsavedState)
     ASSERT_EQ(prompts.failures.size(), 1u);
     EXPECT_EQ(prompts.failures[0].kind(), FileError::Kind::CannotCreate);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
     EXPECT_TRUE(session.modified(record));
     EXPECT_FALSE(fs::exists(dir / "missing folder"));
 }
@@ -408,7 +392,7 @@ TEST(ProjectSession, SaveAsWhoseWriteFailsWhileUntitledStaysUntitled)
 
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"save", "warning"}));
     EXPECT_TRUE(session.untitled());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
+    EXPECT_EQ(session.currentFile(), fs::path());
     EXPECT_TRUE(session.modified(record));
 }
 
@@ -431,7 +415,8 @@ TEST(ProjectSession, SaveAsAsksBeforeReplacingAnExistingFile)
     ProjectRecord loaded;
     loadProject(dir / "other.prj", loaded);
     EXPECT_EQ(loaded, record);
-    EXPECT_EQ(session.caption(), "Quillomat - other.prj");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "other.prj");
 }
 
 TEST(ProjectSession, KnowsWhenTheAnswersDifferFromTheLastSaveOrOpen)
@@ -494,11 +479,11 @@ TEST_P(UnsavedChanges, AreSavedDiscardedOrKept)
     if (row.saveAsAnswer)
         prompts.files = {*row.saveAsAnswer ? std::optional(dir / row.saveAsAnswer) : std::nullopt};
 
-    EXPECT_EQ(session.settleUnsavedChanges(record, prompts, "Quit"), row.goesOn);
+    EXPECT_EQ(session.settleUnsavedChanges(record, prompts, SessionCommand::Quit), row.goesOn);
 
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown[0].what, "unsaved");
-    EXPECT_EQ(prompts.shown[0].caption, "Quit");
+    EXPECT_EQ(prompts.shown[0].command, "Quit");
     EXPECT_EQ(prompts.shown[0].text, row.titled ? (dir / "golf.prj").string() : "");
     EXPECT_EQ(session.modified(record), !row.savedFirst);
     if (row.savedFirst) {
@@ -518,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnsavedCase{"Cancel", true, UnsavedChoice::Cancel, nullptr, false, false}),
     [](const testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
 
-TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
+TEST(ProjectSession, NewAndOpenAskOnlyAboutUnsavedChanges)
 {
     const TempDir dir;
     ASSERT_EQ(saveProject(dir / "chess.prj", answeredRecord()), SaveResult::Written);
@@ -531,13 +516,12 @@ TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
     prompts.files = {dir / "chess.prj"};
     ASSERT_TRUE(session.openProject(record, prompts));
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved", "open"}));
-    EXPECT_EQ(prompts.shown[0].caption, "Open Project");
+    EXPECT_EQ(prompts.shown[0].command, "Open Project");
     EXPECT_EQ(record, answeredRecord());
 
     prompts.shown.clear();
-    prompts.answers = {true};
     ASSERT_TRUE(session.newProject(record, prompts));
-    EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"question"}));
+    EXPECT_TRUE(prompts.whats().empty());
     EXPECT_EQ(record, ProjectRecord());
 
     prompts.shown.clear();
@@ -545,7 +529,7 @@ TEST(ProjectSession, NewAndOpenAskTheirOwnQuestionOnlyWithNothingUnsaved)
     prompts.unsavedChoices = {UnsavedChoice::Discard};
     ASSERT_TRUE(session.newProject(record, prompts));
     EXPECT_EQ(prompts.whats(), (std::vector<std::string>{"unsaved"}));
-    EXPECT_EQ(prompts.shown[0].caption, "New Project");
+    EXPECT_EQ(prompts.shown[0].command, "New Project");
     EXPECT_EQ(record, ProjectRecord());
     EXPECT_TRUE(session.untitled());
 }
@@ -560,7 +544,8 @@ TEST(ProjectSession, OpenFileAsksAboutUnsavedChangesOnly)
     ASSERT_TRUE(session.openFile(dir / "chess.prj", record, prompts));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(record, answeredRecord());
-    EXPECT_EQ(session.caption(), "Quillomat - chess.prj");
+    EXPECT_FALSE(session.untitled());
+    EXPECT_EQ(session.currentFile().filename(), "chess.prj");
 
     record.setText(Field::Topic, "tennis");
     prompts.unsavedChoices = {UnsavedChoice::Cancel};
@@ -579,13 +564,12 @@ TEST(ProjectSession, AFileThatCannotBeReadEndsOpenWithNothingChanged)
     const ProjectRecord before = record;
 
     fs::create_directory(dir / "folder.prj");
-    prompts.answers = {true};
     prompts.files = {dir / "folder.prj"};
     expectUnreadable([&] { session.openProject(record, prompts); });
 
     EXPECT_EQ(record, before);
     EXPECT_EQ(session.currentFile(), dir / "golf.prj");
-    EXPECT_EQ(session.caption(), "Quillomat - golf.prj");
+    EXPECT_FALSE(session.untitled());
 }
 
 TEST(ProjectSession, AFileThatCannotBeReadEndsSaveAsWithNothingChanged)
@@ -601,7 +585,6 @@ TEST(ProjectSession, AFileThatCannotBeReadEndsSaveAsWithNothingChanged)
 
     EXPECT_TRUE(session.untitled());
     EXPECT_TRUE(session.currentFile().empty());
-    EXPECT_EQ(session.caption(), "Quillomat - Untitled");
     EXPECT_TRUE(fs::is_directory(dir / "folder.prj"));
 }
 

@@ -28,6 +28,7 @@ protected:
         fs::create_directories(templates);
         record.setText(Field::Topic, "golf");
         settings.documentsFolder = dir.path();
+        settings.untitledName = "Untitled";
         settings.templateFolder = templates;
         settings.outputFolder = dir / "out";
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the check before a run found, in words: quillomat-cli check prints these lines and
+// the window's check dialog lists the same ones.
+
+#include "Check.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillomat {
+
+// The groups the findings are shown in, in this order.
+enum class FindingGroup
+{
+    Run,          // what stops the run
+    Questions,    // unanswered questions
+    Answers,      // answers to look at (an address a link cannot lead to)
+    Lists,        // lists that do not fit the letters, empty lists
+    Placeholders, // placeholders the letters would keep
+};
+
+inline constexpr std::array<FindingGroup, 5> kFindingGroups{
+    FindingGroup::Run, FindingGroup::Questions, FindingGroup::Answers, FindingGroup::Lists, FindingGroup::Placeholders};
+
+FindingGroup findingGroup(const Finding& finding);
+
+// The heading above a group's findings: "Unanswered questions:".
+std::string findingGroupHeading(FindingGroup group);
+
+// One finding as a sentence, a question named by its key and page:
+// "Product (General): no answer, used by 1 letter."
+std::string findingText(const Finding& finding);
+
+// The last line of a check that found something: "3 things to fix."
+std::string findingCountText(std::size_t count);
+
+// What a check that found nothing says.
+std::string nothingToFixText();
+
+// Numbers as a short list: "1-3, 5, 11".
+std::string numberList(const std::vector<int>& numbers);
+
+} // namespace quillomat
