@@ -251,8 +251,12 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
             std::error_code cause;
             try {
                 letter = letterBytes(bytes, kind, record, planFor(text), codePage);
-                if (!letter)
+                if (!letter) {
+                    // The run ends here: its answers make room for those the cause is found with.
+                    plans[0].reset();
+                    plans[1].reset();
                     cause = tooLargeCause(bytes, kind, record, codePage);
+                }
             } catch (const std::bad_alloc&) {
                 cause = std::make_error_code(std::errc::not_enough_memory);
             }
