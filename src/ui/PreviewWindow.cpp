@@ -279,8 +279,8 @@ void PreviewWindow::refresh()
     }
     m_shown = previewLetter(bytes, entry.kind, m_record, systemCodePage());
     if (m_shown.tooLarge) {
-        showError(FileError(FileError::Kind::TooLarge, path, std::make_error_code(std::errc::file_too_large),
-                            FileError::Role::Template));
+        showError(FileError(FileError::Kind::TooLarge, path,
+                            tooLargeCause(bytes, entry.kind, m_record, systemCodePage()), FileError::Role::Template));
         return;
     }
     m_page = previewPage(m_shown, entry.kind);

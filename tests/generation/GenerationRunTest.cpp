@@ -563,6 +563,32 @@ TEST_P(UnreadableTemplateTest, StopsWithCannotOpenAndTheSystemsReason)
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
 }
 
+// An answer too long in itself is named as the cause, not placeholders filled again and again;
+// so is a list whose lines would pass the limit while they are written out.
+TEST_F(GenerationRunTest, LetterOfTooLongAnswersNamesThemAsTheCause)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    writeBytes(templatePath("Template2.txt"), "<product> <product>\r\n");
+    writeBytes(templatePath("Template3.txt"), std::string(10000, '.') + "<fact #>\r\n");
+    record.setText(Field::Product, std::string(std::size_t{33} << 20, 'x'));
+    std::string facts;
+    for (int i = 0; i < 7000; ++i)
+        facts += "f\r\n";
+    record.setText(Field::Facts, facts);
+    for (const char* tooLarge : {"Template2.txt", "Template3.txt"}) {
+        try {
+            run();
+            ADD_FAILURE() << "the run ended without a FileError";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind(), FileError::Kind::TooLarge);
+            EXPECT_EQ(error.path(), templatePath(tooLarge));
+            EXPECT_EQ(error.code(), std::errc::value_too_large);
+        }
+        record.setText(Field::Product, "P");
+    }
+}
+
 std::vector<UnreadableCase> unreadableCases()
 {
     std::vector<UnreadableCase> cases{
