@@ -91,8 +91,11 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
 {
     const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
     LetterPreview preview;
+    // The wording is chosen once, by the real answers: the markers below would make every
+    // unanswered question look answered.
+    const std::string chosen = chosenTemplate(templateBytes, kind, record, codePage);
     const std::optional<std::string> letter =
-        letterBytes(templateBytes, kind, record, SubstitutionPlan(form, record, codePage), codePage);
+        filledLetter(chosen, kind, record, SubstitutionPlan(form, record, codePage), codePage);
     if (!letter) {
         preview.tooLarge = true;
         return preview;
@@ -110,7 +113,7 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
             marked.setText(info.field, markerOf(info.field) + record.text(info.field));
     }
     const std::optional<std::string> withMarkers =
-        letterBytes(templateBytes, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+        filledLetter(chosen, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
     if (withMarkers) {
         std::size_t at = 0;      // into preview.text
         std::size_t counted = 0; // bytes other than CR and LF passed in the letter
