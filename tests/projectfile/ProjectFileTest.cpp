@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -408,6 +409,35 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsItsOtherSectionsAndEntries)
     EXPECT_EQ(lines[lines.size() - 3], "[After]");
     EXPECT_EQ(lines[lines.size() - 2], "a=2");
     EXPECT_EQ(lines[lines.size() - 1], "");
+    EXPECT_EQ(loaded(path), record);
+}
+
+// A project saved before the offer was asked about: it loads with the offer empty, and a save
+// that answers the offer adds its five keys after Question3 and keeps the keys it does not know.
+TEST(ProjectFile, ProjectWithoutTheOfferLoadsAndGainsIt)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, crlf({"[Project]", "CB1=1", "Topic=golf", "Question3=Why?", "Newer=kept", ""}));
+    ProjectRecord record = loaded(path);
+    for (const Field field : {Field::price, Field::regular_price, Field::delivery, Field::offer_ends, Field::contact})
+        EXPECT_EQ(record.text(field), "") << fieldInfo(field).key;
+    EXPECT_EQ(record.text(Field::Question3), "Why?");
+
+    record.setText(Field::price, "$49");
+    record.setText(Field::contact, "hello@paperkite.example");
+    ASSERT_EQ(saveProject(path, record), SaveResult::Written);
+
+    const std::vector<std::string> lines = splitCrLf(readBytes(path));
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_EQ(lines[4], "Newer=kept");
+    EXPECT_LT(at("Question3=Why?"), at("price=$49"));
+    EXPECT_EQ(at("regular_price=") - at("price=$49"), 1);
+    EXPECT_EQ(at("delivery=") - at("price=$49"), 2);
+    EXPECT_EQ(at("offer_ends=") - at("price=$49"), 3);
+    EXPECT_EQ(at("contact=hello@paperkite.example") - at("price=$49"), 4);
     EXPECT_EQ(loaded(path), record);
 }
 
