@@ -42,6 +42,25 @@ bool isLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
+// How many line breaks (CR LF, a lone CR or a lone LF each one) end just before `end`.
+std::size_t lineBreaksBefore(std::string_view text, std::size_t end)
+{
+    std::size_t breaks = 0;
+    while (end > 0 && isLineBreak(text[end - 1])) {
+        end -= end > 1 && text[end - 1] == '\n' && text[end - 2] == '\r' ? 2 : 1;
+        ++breaks;
+    }
+    return breaks;
+}
+
+// Past the line break at `at`, if one starts there.
+std::size_t afterLineBreak(std::string_view text, std::size_t at)
+{
+    if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+        return at + 2;
+    return at < text.size() && isLineBreak(text[at]) ? at + 1 : at;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -136,10 +155,12 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
                 continue;
             }
             advanceTo(seen);
-            // A marker at the start of a line stays at the start of that line.
+            // A marker at the start of a line stays at the start of that line: as many line
+            // breaks are passed in the letter as stand before the marker, not every blank line
+            // that follows (the placeholder's own line may be empty in the letter).
             if (i > 0 && isLineBreak((*withMarkers)[i - 1])) {
-                while (at < preview.text.size() && isLineBreak(preview.text[at]))
-                    ++at;
+                for (std::size_t breaks = lineBreaksBefore(*withMarkers, i); breaks > 0; --breaks)
+                    at = afterLineBreak(preview.text, at);
             }
             preview.marks.push_back({PreviewMark::Kind::MissingAnswer, at, 0, field});
             i += length - 1;

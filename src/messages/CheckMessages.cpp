@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "FileError.h"
 #include "GenerationRun.h"
+#include "Messages.h"
 
 #include <map>
 #include <set>
@@ -24,9 +25,12 @@ std::string plural(std::size_t count, const std::string& one, const std::string&
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// "Product (General)": the key that get and set use, and the page that asks it.
-std::string fieldText(Field field)
+// "Product (General)": the key that get and set use, and the page that asks it; or the
+// question itself and its page.
+std::string fieldText(Field field, QuestionNaming naming)
 {
+    if (naming == QuestionNaming::Question)
+        return questionPlace(field);
     const FieldInfo& info = fieldInfo(field);
     return std::string(info.key) + " (" + std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) + ")";
 }
@@ -36,7 +40,7 @@ std::string reason(std::error_code error)
     return error ? " (" + systemErrorText(error) + ")" : std::string();
 }
 
-std::string describeFinding(const Finding& finding)
+std::string describeFinding(const Finding& finding, QuestionNaming naming)
 {
     switch (finding.kind) {
     case FindingKind::NothingChosen:
@@ -64,16 +68,16 @@ std::string describeFinding(const Finding& finding)
     case FindingKind::Unanswered: {
         const std::size_t used = letterNumbers(finding.letters).size();
         const bool list = fieldInfo(*finding.field).kind == FieldKind::List;
-        return fieldText(*finding.field) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
+        return fieldText(*finding.field, naming) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
                plural(used, "letter", "letters") + ".";
     }
     case FindingKind::UnsafeAddress:
-        return fieldText(*finding.field) + ": \"" + finding.answer +
+        return fieldText(*finding.field, naming) + ": \"" + finding.answer +
                "\" is no http:, https: or mailto: address, so the link of " +
                plural(letterNumbers(finding.letters).size(), "letter", "letters") + " may lead nowhere.";
     case FindingKind::TooFewItems: {
         std::string text =
-            fieldText(*finding.field) + ": " + plural(finding.itemCount, "item", "items") + " listed, but ";
+            fieldText(*finding.field, naming) + ": " + plural(finding.itemCount, "item", "items") + " listed, but ";
         // Letters that name the same missing items are named together.
         std::map<std::vector<std::size_t>, std::set<int>> byNumbers;
         for (const LetterUse& use : finding.letters)
@@ -89,7 +93,7 @@ std::string describeFinding(const Finding& finding)
         return text + ".";
     }
     case FindingKind::UnshownItems:
-        return fieldText(*finding.field) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
+        return fieldText(*finding.field, naming) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
                numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " appear in no letter.";
     case FindingKind::KeptPlaceholder:
         return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " + finding.placeholder +
@@ -136,9 +140,9 @@ std::string findingGroupHeading(FindingGroup group)
     return {};
 }
 
-std::string findingText(const Finding& finding)
+std::string findingText(const Finding& finding, QuestionNaming naming)
 {
-    return describeFinding(finding);
+    return describeFinding(finding, naming);
 }
 
 std::string findingCountText(std::size_t count)

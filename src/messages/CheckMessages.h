@@ -30,9 +30,18 @@ FindingGroup findingGroup(const Finding& finding);
 // The heading above a group's findings: "Unanswered questions:".
 std::string findingGroupHeading(FindingGroup group);
 
+// How a finding names its question: by the key that get and set use and the page
+// ("Product (General)", for the command line), or by the question as the window shows it and
+// its page (questionPlace(), for the window, which never shows a key).
+enum class QuestionNaming
+{
+    Key,
+    Question,
+};
+
 // One finding as a sentence, a question named by its key and page:
 // "Product (General): no answer, used by 1 letter."
-std::string findingText(const Finding& finding);
+std::string findingText(const Finding& finding, QuestionNaming naming = QuestionNaming::Key);
 
 // The last line of a check that found something: "3 things to fix."
 std::string findingCountText(std::size_t count);

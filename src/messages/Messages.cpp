@@ -24,6 +24,27 @@ std::string answerProblemText(AnswerProblem problem)
     return "cannot be stored in a project file";
 }
 
+namespace {
+
+// The question without the colon or blanks that end some questions.
+std::string_view bareQuestion(std::string_view question)
+{
+    while (!question.empty() && (question.back() == ':' || question.back() == ' '))
+        question.remove_suffix(1);
+    return question;
+}
+
+} // namespace
+
+std::string questionPlace(Field field)
+{
+    const FieldInfo& info = fieldInfo(field);
+    std::string question = "\"" + std::string(bareQuestion(info.question)) + "\"";
+    if (field == Field::Question1 || field == Field::Question2 || field == Field::Question3)
+        question += " of \"" + std::string(kSharedQuestion) + "\"";
+    return question + " on the page \"" + std::string(pageCaptions()[static_cast<std::size_t>(info.page)]) + "\"";
+}
+
 std::string refusedAnswerText(Field field, AnswerProblem problem)
 {
     const FieldInfo& info = fieldInfo(field);

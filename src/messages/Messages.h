@@ -16,6 +16,11 @@ namespace quillomat {
 // "cannot hold character 26, which ends a line in a project file".
 std::string answerProblemText(AnswerProblem problem);
 
+// A question in the user's own words, as the window shows it, and the page it is on:
+// "\"What is the name of your product?\" on the page \"General\"". A question of the shared
+// rows reads "\"Question 2\" of \"What are the questions ...?\" on the page ...".
+std::string questionPlace(Field field);
+
 // Why the window undid a change to `field`, naming the question and its page: "The answer
 // to "What is your product's name?" on the page "General" cannot hold character 26, ...
 // The change was undone."

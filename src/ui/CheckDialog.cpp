@@ -57,7 +57,8 @@ std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
             if (!headed)
                 lines.push_back({qstr(findingGroupHeading(group)), true, std::nullopt});
             headed = true;
-            lines.push_back({QString::fromLocal8Bit(findingText(finding)), false, questionOf(finding)});
+            lines.push_back(
+                {QString::fromLocal8Bit(findingText(finding, QuestionNaming::Question)), false, questionOf(finding)});
         }
     }
     return lines;
@@ -70,9 +71,13 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     setWindowTitle(tr("Before Producing the Letters"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(tr("Some letters would not come out whole. To answer a question, double-click it or "
-                                "select it and press Go to Question. You can also produce the letters as they are."),
-                             this);
+    const bool runStops = std::any_of(findings.begin(), findings.end(), stopsTheRun);
+    auto* intro = new QLabel(
+        runStops ? tr("The letters cannot be produced until the first problems below are solved. To go to the "
+                      "question a line concerns, double-click it or select it and press Go to Question.")
+                 : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
+                      "and press Go to Question. You can also produce the letters as they are."),
+        this);
     intro->setObjectName(QStringLiteral("CheckIntro"));
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -109,8 +114,15 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     m_goTo = buttons->addButton(tr("&Go to Question"), QDialogButtonBox::ActionRole);
     m_goTo->setObjectName(QStringLiteral("checkGoTo"));
     m_goTo->setEnabled(false);
-    QPushButton* produce = buttons->addButton(tr("&Produce Anyway"), QDialogButtonBox::AcceptRole);
-    produce->setObjectName(QStringLiteral("checkProduceAnyway"));
+    // Offered only for a run that would go through: one that would stop is not offered.
+    if (!runStops) {
+        QPushButton* produce = buttons->addButton(tr("&Produce Anyway"), QDialogButtonBox::AcceptRole);
+        produce->setObjectName(QStringLiteral("checkProduceAnyway"));
+        connect(produce, &QPushButton::clicked, this, [this] {
+            m_answer = {CheckAnswer::Action::ProduceAnyway, std::nullopt};
+            accept();
+        });
+    }
     QPushButton* back = buttons->addButton(tr("Go &Back"), QDialogButtonBox::RejectRole);
     back->setObjectName(QStringLiteral("checkGoBack"));
     back->setDefault(true);
@@ -120,10 +132,6 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CheckDialog::goToSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &CheckDialog::selectionChanged);
     selectionChanged();
-    connect(produce, &QPushButton::clicked, this, [this] {
-        m_answer = {CheckAnswer::Action::ProduceAnyway, std::nullopt};
-        accept();
-    });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 }
 

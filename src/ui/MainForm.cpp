@@ -567,6 +567,11 @@ void TMainForm::showPreview()
         if (!m_preview) {
             m_preview = new PreviewWindow(m_record, m_runSettings.templateFolder, this);
             m_preview->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_preview, &PreviewWindow::questionChosen, this, [this](Field field) {
+                goToField(field);
+                raise();
+                activateWindow();
+            });
             const bool text = m_record.flag(Field::CheckBox3);
             m_preview->showLetter(1, text ? TemplateKind::Text : TemplateKind::Html);
         } else {

@@ -25,16 +25,18 @@ namespace {
 constexpr char kMissingStyle[] = "background-color:#ffd54f;color:#000000;font-weight:bold";
 constexpr char kKeptStyle[] = "background-color:#ff8a80;color:#000000;font-weight:bold";
 constexpr char kMarkAnchor[] = "quillomat-mark-";
+// A missing answer's mark links to its question: "quillomat-question:7", the field's number.
+constexpr char kQuestionScheme[] = "quillomat-question";
 
 QString local(std::string_view bytes)
 {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A missing answer is shown as its question and page, as the user knows them.
 QString fieldLabel(Field field)
 {
-    const std::string_view name = fieldInfo(field).name;
-    return QLatin1Char('[') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char(']');
+    return QLatin1Char('[') + QString::fromStdString(questionPlace(field)) + QLatin1Char(']');
 }
 
 QString span(const char* style, const QString& html)
@@ -112,7 +114,13 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         }
         ++(missing ? page.missing : page.kept);
         out += QStringLiteral("<a name=\"%1%2\"></a>").arg(QLatin1String(kMarkAnchor)).arg(page.missing + page.kept);
-        out += span(missing ? kMissingStyle : kKeptStyle, content);
+        if (missing)
+            out += QStringLiteral("<a href=\"%1:%2\">%3</a>")
+                       .arg(QLatin1String(kQuestionScheme))
+                       .arg(static_cast<int>(*mark.field))
+                       .arg(span(kMissingStyle, content));
+        else
+            out += span(kKeptStyle, content);
     }
     out += piece(at, text.size());
     if (html) {
@@ -179,6 +187,12 @@ PreviewWindow::PreviewWindow(const ProjectRecord& record, std::filesystem::path 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &PreviewWindow::refresh);
     connect(m_refresh, &QPushButton::clicked, this, &PreviewWindow::refresh);
     connect(m_next, &QPushButton::clicked, this, &PreviewWindow::showNextMark);
+    connect(m_view, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        bool number = false;
+        const int field = url.path().toInt(&number);
+        if (url.scheme() == QLatin1String(kQuestionScheme) && number && field >= 0 && field < int(kFieldCount))
+            emit questionChosen(static_cast<Field>(field));
+    });
 }
 
 void PreviewWindow::fitToWorkArea()

@@ -17,9 +17,9 @@ class QTextBrowser;
 namespace quillomat {
 
 // The preview as the window shows it: the HTML letter itself, or the text letter in a <pre>;
-// missing answers as their field's name and kept placeholders, both highlighted, each after
-// an anchor of its own. Marks in an HTML letter's head or inside a tag (a link's address)
-// cannot be drawn: they are only counted.
+// missing answers as their question and page (a link to the question) and kept placeholders, both highlighted, each
+// after an anchor of its own. Marks in an HTML letter's head or inside a tag (a link's address) cannot be drawn: they
+// are only counted.
 struct PreviewPage
 {
     QString html;
@@ -51,6 +51,10 @@ public:
     const PreviewPage& page() const { return m_page; }
     // Scrolls to the next mark after the one shown last, from the first after the last.
     void showNextMark();
+
+signals:
+    // The user clicked the mark of a missing answer: the window should show its question.
+    void questionChosen(quillomat::Field field);
 
 private:
     // Sizes the window to fit the work area of its screen and centres it there.

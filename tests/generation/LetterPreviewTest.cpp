@@ -77,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"WrappedWhereTheLetterIsWrapped", TemplateKind::Text,
                                "About <activity> the one sentence that runs to sixty-four <product>columns and on.\r\n",
                                "About golf the one sentence that runs to sixty-four {Product}columns and \non.\n"},
+                      // A placeholder alone on its line: the mark stays on that line, not on the next paragraph.
+                      MarkCase{"AloneOnItsLineBetweenParagraphs", TemplateKind::Text,
+                               "About <activity>.\r\n\r\n<product>\r\n\r\nThe end.\r\n",
+                               "About golf.\n\n{Product}\n\nThe end.\n"},
+                      MarkCase{"AloneOnItsLineAfterAParagraph", TemplateKind::Text,
+                               "About <activity>.\r\n<product>\r\nThe end.\r\n", "About golf.\n{Product}\nThe end.\n"},
                       MarkCase{"AnswerOnTheDroppedLastLine", TemplateKind::Text, "About <activity>\r\n<product>\r\n",
                                "About golf\n{Product}"}));
 

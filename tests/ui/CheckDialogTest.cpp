@@ -63,12 +63,20 @@ private slots:
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QCOMPARE(w.dialogs.checks.size(), 1);
-        // The words are quillomat-cli check's.
-        QCOMPARE(w.dialogs.checks[0],
-                 (QStringList{
-                     QStringLiteral("Unanswered questions:"),
-                     QStringLiteral("Topic (General): no answer, used by 50 letters."), QStringLiteral("Lists:"),
-                     QStringLiteral("Discoveries (Benefits): 2 items listed, but letters 5, 11 name items 3, 4.")}));
+        // The words are quillomat-cli check's, with each question named as the window shows it.
+        QCOMPARE(
+            w.dialogs.checks[0],
+            (QStringList{QStringLiteral("Unanswered questions:"),
+                         QStringLiteral("\"What is your topic, field?\" on the page \"General\": no answer, used "
+                                        "by 50 letters."),
+                         QStringLiteral("Lists:"),
+                         QStringLiteral("\"What are the benefits your readers will uncover in your product? (one "
+                                        "benefit per line)\" on the page \"Benefits\": 2 items listed, but letters "
+                                        "5, 11 name items 3, 4.")}));
+        // Findings never name a question by its key.
+        for (const QString& line : w.dialogs.checks[0])
+            QVERIFY2(!line.contains(QStringLiteral("Topic")) && !line.contains(QStringLiteral("Discoveries")),
+                     qPrintable(line));
         // Going back writes nothing and stays where the user was.
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
@@ -136,7 +144,8 @@ private slots:
             auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
             auto* goTo = dialog.findChild<QPushButton*>(QStringLiteral("checkGoTo"));
             QCOMPARE(list->count(), 4);
-            QCOMPARE(list->item(1)->text(), QStringLiteral("Product (General): no answer, used by 2 letters."));
+            QCOMPARE(list->item(1)->text(), QStringLiteral("\"What is the name of your product?\" on the page "
+                                                           "\"General\": no answer, used by 2 letters."));
             QCOMPARE(list->item(3)->text(), QStringLiteral("Template12.txt:8: <actvity> is no placeholder the program "
                                                            "knows: it stays in the letter as written."));
             // The first finding about a question is selected from the start.
@@ -155,8 +164,23 @@ private slots:
         }
         {
             CheckDialog dialog(findings);
+            dialog.show();
+            QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway"))->isVisible());
             dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway"))->click();
             QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::ProduceAnyway));
+        }
+        {
+            // A run that would stop (here: no folder can be made) is not offered at all.
+            Finding folder{FindingKind::OutputFolder};
+            folder.folderProblem = FolderProblem::NotWritable;
+            folder.path = "/letters";
+            folder.error = std::make_error_code(std::errc::permission_denied);
+            CheckDialog dialog(std::vector<Finding>{folder, unanswered});
+            dialog.show();
+            QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("checkProduceAnyway")));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
         }
         {
             CheckDialog dialog(findings);

@@ -2,6 +2,7 @@
 // letter rendered and the text letter wrapped as written, missing answers and kept
 // placeholders marked, following edits on Refresh, and nothing written.
 
+#include "Catalogue.h"
 #include "PreviewWindow.h"
 #include "UiTestSupport.h"
 
@@ -74,16 +75,20 @@ private slots:
         auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
         // Rendered: the tags are gone, the answer is in, the missing product and the kept
         // placeholder are marked; the empty link address is no mark; no blank line between blocks.
-        QCOMPARE(view->toPlainText().trimmed(), QStringLiteral("About golf with [Product]: <fact 4>.\nOrder"));
+        QCOMPARE(view->toPlainText().trimmed(),
+                 QStringLiteral("About golf with %1: <fact 4>.\nOrder").arg(productMark()));
         QCOMPARE(preview->page().missing, 1);
         QCOMPARE(preview->page().kept, 1);
         QCOMPARE(preview->page().hidden, 2); // the title, the link address
         const QString& html = preview->page().html;
         QVERIFY2(html.contains(QStringLiteral("<a href=\"\">")), qPrintable(html));
         QVERIFY(html.contains(QStringLiteral("<title></title>")));
-        QVERIFY(html.contains(
-            QStringLiteral("<a name=\"quillomat-mark-1\"></a><span "
-                           "style=\"background-color:#ffd54f;color:#000000;font-weight:bold\">[Product]")));
+        QVERIFY2(
+            html.contains(QStringLiteral("<a name=\"quillomat-mark-1\"></a><a href=\"quillomat-question:%1\"><span "
+                                         "style=\"background-color:#ffd54f;color:#000000;font-weight:bold\">")
+                              .arg(int(Field::Product)) +
+                          productMark().toHtmlEscaped()),
+            qPrintable(html));
         QVERIFY(
             html.contains(QStringLiteral("<a name=\"quillomat-mark-2\"></a><span "
                                          "style=\"background-color:#ff8a80;color:#000000;font-weight:bold\">&lt;fact "
@@ -129,7 +134,7 @@ private slots:
         if (entry.kind == TemplateKind::Text) {
             auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
             // The text as written, with the missing product's name marked where it goes.
-            QCOMPARE(view->toPlainText().remove(QStringLiteral("[Product]")).trimmed(),
+            QCOMPARE(view->toPlainText().remove(productMark()).trimmed(),
                      QString::fromUtf8(written).remove(QLatin1Char('\r')).trimmed());
             // What the reader sees: the font the letter's characters are drawn in is
             // fixed-pitch wherever the machine has any fixed-pitch family at all.
@@ -163,10 +168,10 @@ private slots:
         w.action("actionPreview")->trigger();
         PreviewWindow* preview = w.form->previewWindow();
         auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
-        QVERIFY(view->toPlainText().contains(QStringLiteral("[Product]")));
+        QVERIFY(view->toPlainText().contains(productMark()));
 
         w.line("Product")->setText(QStringLiteral("The Swing Book"));
-        QVERIFY(view->toPlainText().contains(QStringLiteral("[Product]")));
+        QVERIFY(view->toPlainText().contains(productMark()));
         QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewRefresh")), Qt::LeftButton);
         QVERIFY(view->toPlainText().contains(QStringLiteral("About golf with The Swing Book")));
         QCOMPARE(preview->page().missing, 0);
@@ -233,6 +238,29 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(preview.data()));
         QTest::keyClick(preview->findChild<QTextBrowser*>(QStringLiteral("previewView")), Qt::Key_Escape);
         QTRY_VERIFY(!preview || !preview->isVisible());
+    }
+
+    // A missing answer's mark leads to its question in the main window.
+    void aMarkLeadsToItsQuestion()
+    {
+        Wizard& w = *m_wizard;
+        w.action("actionPreview")->trigger();
+        PreviewWindow* preview = w.form->previewWindow();
+        auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
+        QVERIFY(!view->openLinks());
+        emit view->anchorClicked(QUrl(QStringLiteral("quillomat-question:%1").arg(int(Field::Product))));
+        QCOMPARE(w.pages()->currentIndex(), fieldInfo(Field::Product).page);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line("Product")));
+        // Anything else is no question.
+        emit view->anchorClicked(QUrl(QStringLiteral("quillomat-question:9999")));
+        emit view->anchorClicked(QUrl(QStringLiteral("https://example.com/")));
+        QCOMPARE(w.pages()->currentIndex(), fieldInfo(Field::Product).page);
+    }
+
+private:
+    static QString productMark()
+    {
+        return QStringLiteral("[\"What is the name of your product?\" on the page \"General\"]");
     }
 };
 
