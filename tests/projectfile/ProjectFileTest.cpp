@@ -357,7 +357,7 @@ TEST_P(RoundTrip, StoresAndLoadsTheText)
     record.setText(GetParam().field, GetParam().text);
     ASSERT_EQ(saveProject(dir / "p.prj", record), SaveResult::Written);
     const std::vector<std::string> lines = splitCrLf(readBytes(dir / "p.prj"));
-    ASSERT_EQ(lines.size(), 66u);
+    ASSERT_EQ(lines.size(), kFieldCount + 2);
     EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(GetParam().field)) + 1], GetParam().storedLine);
     EXPECT_EQ(loaded(dir / "p.prj").text(GetParam().field), GetParam().loadedText);
 }
@@ -451,7 +451,7 @@ TEST(ProjectFile, ExtraSectionAfterProjectStaysAfterIt)
     record.setText(Field::Facts, "f");
     ASSERT_EQ(saveProject(path, record), SaveResult::Written);
     const std::string bytes = readBytes(path);
-    EXPECT_TRUE(bytes.ends_with("Question3=\r\n\r\n[Notes]\r\nn=1\r\n\r\n")) << bytes;
+    EXPECT_TRUE(bytes.ends_with("contact=\r\n\r\n[Notes]\r\nn=1\r\n\r\n")) << bytes;
     EXPECT_TRUE(bytes.starts_with("[Project]\r\nCB1=1\r\n"));
 }
 
@@ -473,7 +473,7 @@ TEST(ProjectFile, DuplicateProjectSectionIsGoneAfterAChangingSave)
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.find("second"), std::string::npos);
     EXPECT_EQ(bytes.find("[PROJECT]"), std::string::npos);
-    EXPECT_EQ(splitCrLf(bytes).size(), 66u);
+    EXPECT_EQ(splitCrLf(bytes).size(), kFieldCount + 2);
 }
 
 // Permission bits and symbolic links: Windows has the read-only attribute instead, and only
