@@ -69,7 +69,7 @@ expect "" quillomat-cli generate sourdough.prj --kind text ""
 expect "TestimonialAuthors=|Testimonials=|Topic=" quillomat-cli set sourdough.prj T
 expect "activity\\ 2|activity\\ 3" quillomat-cli get sourdough.prj act
 expect "offer_ends=" quillomat-cli set sourdough.prj off
-expect "price|practitioners" quillomat-cli get sourdough.prj pr
+expect "practitioners|price" quillomat-cli get sourdough.prj pr
 expect "" quillomat-cli set sourdough.prj Topic=
 
 # Every command and option that --help names is offered.

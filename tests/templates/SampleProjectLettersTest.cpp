@@ -124,6 +124,16 @@ TEST_P(SampleProjectLetters, HoldNoPlaceholder)
     EXPECT_EQ(leftovers, "");
 }
 
+// The wording forms are chosen before a letter is written: none of their syntax reaches it.
+TEST_P(SampleProjectLetters, HoldNoWordingForm)
+{
+    for (const Letter& letter : produced(GetParam()).letters) {
+        for (const char* syntax : {"[if ", "[one ", "[several ", "[none ", "| else: ", "| one: ", "| several: ",
+                                   "| none: "})
+            EXPECT_EQ(letter.text.find(syntax), std::string::npos) << letter.name << " holds \"" << syntax << "\"";
+    }
+}
+
 // Every item of a list shows in at least one letter that presents the list on a repeated
 // line; a list that no letter presents loses all its items.
 TEST_P(SampleProjectLetters, ShowEveryListedItemWhereItsListIsPresented)
