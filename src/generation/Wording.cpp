@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace quillomat {
@@ -87,17 +89,57 @@ struct Opening
     ItemRange range;
 };
 
+// A substitution step as forms name it: its spelling in one form, upper-cased by one code page.
+struct FormStep
+{
+    std::string opening;
+    std::string closing;
+    bool numbered;
+    Field answer;
+    std::size_t firstItem; // numbered steps: the first item that fills anything
+};
+
+// The steps in one form and code page, made once and kept while the run's letters ask for the
+// same: a template holds many forms, and a run many templates.
+const std::vector<FormStep>& formSteps(PlaceholderForm form, const CodePage& page)
+{
+    struct Cached
+    {
+        std::array<char, 256> upper{};
+        std::vector<FormStep> steps;
+    };
+    thread_local std::array<Cached, 2> cache;
+    Cached& cached = cache[form == PlaceholderForm::Html ? 1 : 0];
+    std::array<char, 256> upper{};
+    for (int b = 0; b < 256; ++b)
+        upper[static_cast<std::size_t>(b)] = page.upper(static_cast<char>(b));
+    if (!cached.steps.empty() && cached.upper == upper)
+        return cached.steps;
+    auto upperCased = [&](std::string text) {
+        for (char& c : text)
+            c = page.upper(c);
+        return text;
+    };
+    cached.upper = upper;
+    cached.steps.clear();
+    const auto& steps = substitutionSteps();
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        cached.steps.push_back({upperCased(inForm(steps[s].opening, form)), upperCased(inForm(steps[s].closing, form)),
+                                steps[s].numbered, steps[s].answer, steps[s].numbered ? firstFilledItem(s) : 1});
+    return cached.steps;
+}
+
 class Chooser
 {
 public:
     Chooser(std::string_view text, PlaceholderForm form, const CodePage& codePage, const ProjectRecord* record,
             LeftOutLines leftOut)
-        : m_text(text), m_page(codePage), m_record(record), m_leftOut(leftOut)
+        : m_text(text), m_page(codePage), m_record(record), m_leftOut(leftOut), m_steps(formSteps(form, codePage))
     {
-        const auto& steps = substitutionSteps();
-        for (std::size_t s = 0; s < steps.size(); ++s)
-            m_steps.push_back({upper(inForm(steps[s].opening, form)), upper(inForm(steps[s].closing, form)),
-                               steps[s].numbered, steps[s].answer});
+        for (const char c : inForm("<", form))
+            m_start.push_back(codePage.upper(c));
+        for (int b = 0; b < 0x80; ++b)
+            m_asciiIsSingle = m_asciiIsSingle && codePage.charLength(static_cast<unsigned char>(b)) == 1;
     }
 
     void run()
@@ -162,14 +204,6 @@ public:
     std::vector<WordingProblem> takeProblems() { return std::move(m_problems); }
 
 private:
-    struct Step
-    {
-        std::string opening;
-        std::string closing;
-        bool numbered;
-        Field answer;
-    };
-
     struct Frame
     {
         std::size_t input = 0;  // the form's "[" in the text
@@ -179,14 +213,6 @@ private:
         bool writing = false; // the current alternative is the chosen one, and the form is written
         unsigned labels = 0;  // the labels met so far
     };
-
-    std::string upper(std::string_view text) const
-    {
-        std::string out(text);
-        for (char& c : out)
-            c = m_page.upper(c);
-        return out;
-    }
 
     bool matchesAt(std::size_t at, std::string_view upperPattern) const
     {
@@ -224,9 +250,12 @@ private:
         if (!label || *label == Label::Else)
             return std::nullopt;
         const std::size_t name = at + 1 + labelLength + 1;
+        if (!matchesAt(name, m_start) || name + m_start.size() >= m_text.size())
+            return std::nullopt;
+        const char first = m_page.upper(m_text[name + m_start.size()]);
         for (std::size_t s = 0; s < m_steps.size(); ++s) {
-            const Step& step = m_steps[s];
-            if (!matchesAt(name, step.opening))
+            const FormStep& step = m_steps[s];
+            if (step.opening[m_start.size()] != first || !matchesAt(name, step.opening))
                 continue;
             Opening opening;
             opening.label = *label;
@@ -272,15 +301,43 @@ private:
 
     std::size_t afterColon(std::size_t at) const { return at < m_text.size() && m_text[at] == ' ' ? at + 1 : at; }
 
-    // The next "[", "]" or "|" at or after `at` that begins a character.
-    std::size_t nextSpecial(std::size_t at) const
+    // The next "[" at or after `at` that begins a character, and inside a form also the next
+    // "]" or "|": outside every form only an opening means anything.
+    std::size_t nextSpecial(std::size_t at)
     {
-        if (!m_page.isMultiByte())
-            return m_text.find_first_of("[]|", at);
-        for (; at < m_text.size(); at += m_page.charLength(static_cast<unsigned char>(m_text[at]))) {
-            const char c = m_text[at];
-            if (c == '[' || c == ']' || c == '|')
-                return at;
+        const bool inForm = !m_stack.empty() || m_literalDepth > 0;
+        while (at < m_text.size()) {
+            std::size_t j = at;
+            if (!inForm) {
+                const void* hit = std::memchr(m_text.data() + at, '[', m_text.size() - at);
+                if (!hit)
+                    return std::string_view::npos;
+                j = static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data());
+            } else {
+                while (j < m_text.size() && m_text[j] != '[' && m_text[j] != ']' && m_text[j] != '|')
+                    ++j;
+                if (j == m_text.size())
+                    return std::string_view::npos;
+            }
+            if (!m_page.isMultiByte())
+                return j;
+            // Walk the characters from the last known start up to the candidate.
+            std::size_t pos = m_boundary;
+            while (pos < j) {
+                std::uint64_t word = 0;
+                if (m_asciiIsSingle && j - pos >= sizeof word) {
+                    std::memcpy(&word, m_text.data() + pos, sizeof word);
+                    if ((word & 0x8080808080808080ULL) == 0) {
+                        pos += sizeof word;
+                        continue;
+                    }
+                }
+                pos += m_page.charLength(static_cast<unsigned char>(m_text[pos]));
+            }
+            m_boundary = pos;
+            if (pos == j)
+                return j;
+            at = pos; // the candidate is a byte inside a character
         }
         return std::string_view::npos;
     }
@@ -316,7 +373,7 @@ private:
             if (!counted)
                 counted = m_record->itemCount(opening.field);
             const std::size_t items = *counted;
-            const std::size_t first = std::max(opening.range.first, firstFilledItem(opening.step));
+            const std::size_t first = std::max(opening.range.first, m_steps[opening.step].firstItem);
             const std::size_t last = opening.range.last ? std::min(*opening.range.last, items) : items;
             count = last >= first ? last - first + 1 : 0;
         }
@@ -395,10 +452,13 @@ private:
     const CodePage& m_page;
     const ProjectRecord* m_record;
     LeftOutLines m_leftOut;
-    std::vector<Step> m_steps;
+    const std::vector<FormStep>& m_steps;
+    std::string m_start; // the form's opening of a placeholder, "<" or "&LT;", upper-cased
     mutable std::array<std::optional<std::size_t>, kFieldCount> m_itemCounts{};
     std::vector<Frame> m_stack;
     std::size_t m_literalDepth = 0;
+    std::size_t m_boundary = 0;  // a byte where a character starts, at or before the scan
+    bool m_asciiIsSingle = true; // every ASCII byte is a character of its own
     std::size_t m_dropAfter = 0; // the "]" still to come before a left-out line's break goes
     std::size_t m_from = 0;      // the first byte not yet written or left out
     std::string m_out;
