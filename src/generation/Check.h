@@ -28,6 +28,9 @@ enum class FindingKind
     UnshownItems,       // items of a list that no chosen letter shows
     KeptPlaceholder,    // a placeholder the run would leave in a letter as written
     UnsafeAddress,      // the sales address (Location) that letters use is no http:, https: or mailto: address
+    LetterTooLarge,     // a letter would pass kMaxLetterBytes: error says why, as tooLargeCause() does
+    ItemTooLong,        // items of a list longer than kMaxItemLength bytes, which the letters show cut
+    ConflictingRanges,  // a line names two different item ranges: the first governs it, the other is ignored
 };
 
 enum class FolderProblem
@@ -59,14 +62,16 @@ struct Finding
     std::vector<LetterUse> letters{};        // Unanswered, TooFewItems, UnsafeAddress: the letters concerned
     std::size_t itemCount = 0;               // TooFewItems, UnshownItems: how many items the list has
     std::vector<std::size_t> numbers{};      // TooFewItems: every number named past itemCount; UnshownItems: the
-                                             // items not shown
-    std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable
-    int line = 0;                            // KeptPlaceholder: 1-based line of the template
-    std::string placeholder{};               // KeptPlaceholder: as written in the template
+                                             // items not shown; ItemTooLong: the items too long
+    std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable, LetterTooLarge,
+                                             // ConflictingRanges
+    int line = 0;                            // KeptPlaceholder, ConflictingRanges: 1-based line of the template
+    std::string placeholder{};               // KeptPlaceholder: as written in the template; ConflictingRanges: the
+                                             // placeholder whose range is ignored
     std::string answer{};                    // UnsafeAddress: the address as answered
     PlaceholderProblem placeholderProblem{}; // KeptPlaceholder
     FolderProblem folderProblem{};           // OutputFolder
-    std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable
+    std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable, LetterTooLarge
     std::error_code error{};                 // the system's reason, where there is one
 };
 

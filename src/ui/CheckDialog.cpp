@@ -36,6 +36,7 @@ std::optional<Field> questionOf(const Finding& finding)
     case FindingKind::UnsafeAddress:
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
+    case FindingKind::ItemTooLong:
         return finding.field;
     default:
         return std::nullopt;
