@@ -6,6 +6,7 @@
 #include "OutputFolder.h"
 #include "PlaceholderScan.h"
 #include "Substitution.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <array>
@@ -64,10 +65,16 @@ std::string_view lineOf(std::string_view text, int number)
 
 // Notes what one template uses and which placeholders it would keep. Lists come from the
 // template's item lines and fixed numbers, as the run's list expansion reads them.
-void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const CodePage& codePage, Uses& uses,
-                  std::vector<Finding>& kept)
+void scanTemplate(const TemplateEntry& entry, std::string_view templateBytes, const ProjectRecord& record,
+                  const CodePage& codePage, Uses& uses, std::vector<Finding>& kept)
 {
-    const TemplateLists lists = templateLists(bytes, isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html, codePage);
+    const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
+    // Only the wording the answers choose counts: a sentence left out for an empty answer
+    // neither misses that answer nor keeps a placeholder. Left-out lines keep their line
+    // breaks, so that every finding names the template's own line.
+    const std::string chosen = chooseWording(templateBytes, form, record, codePage, LeftOutLines::Keep);
+    const std::string_view bytes = chosen;
+    const TemplateLists lists = templateLists(bytes, form, codePage);
     for (const RepeatedLine& line : lists.repeated) {
         if (!line.conflictingRanges)
             continue;
@@ -82,7 +89,6 @@ void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const Code
             break;
         }
     }
-    const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
     for (const ScannedPlaceholder& p : scanPlaceholders(bytes, form, codePage)) {
         if (!p.step || p.wrongForm) {
             Finding finding{FindingKind::KeptPlaceholder};
@@ -298,7 +304,7 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
             findings.push_back(std::move(finding));
             continue;
         }
-        scanTemplate(entry, bytes, codePage, uses, kept);
+        scanTemplate(entry, bytes, record, codePage, uses, kept);
         const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
         bool fits = false;
         try {

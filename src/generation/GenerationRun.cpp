@@ -6,6 +6,7 @@
 #include "OutputFolder.h"
 #include "Substitution.h"
 #include "TextLines.h"
+#include "Wording.h"
 #include "Wrap.h"
 
 #include <algorithm>
@@ -108,14 +109,31 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record)
     return templateList(all || record.flag(Field::CheckBox2), all || record.flag(Field::CheckBox3));
 }
 
+std::string chosenTemplate(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                           const CodePage& codePage)
+{
+    const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
+    std::string lines = normalizeLines(templateBytes);
+    // A template past the letter's limit is refused by the next step; no copy is made for it.
+    if (lines.size() > kMaxLetterBytes)
+        return lines;
+    return chooseWording(lines, form, record, codePage);
+}
+
 std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
                                        const SubstitutionPlan& plan, const CodePage& codePage)
+{
+    return filledLetter(chosenTemplate(templateBytes, kind, record, codePage), kind, record, plan, codePage);
+}
+
+std::optional<std::string> filledLetter(std::string_view chosen, TemplateKind kind, const ProjectRecord& record,
+                                        const SubstitutionPlan& plan, const CodePage& codePage)
 {
     const bool text = kind == TemplateKind::Text;
     // Repeated lines are written out before the steps run, so that the steps fill their
     // copies as they fill any other line.
     const PlaceholderForm form = text ? PlaceholderForm::Text : PlaceholderForm::Html;
-    std::optional<std::string> expanded = expandListLines(normalizeLines(templateBytes), form, record, codePage);
+    std::optional<std::string> expanded = expandListLines(chosen, form, record, codePage);
     if (!expanded)
         return std::nullopt;
     std::optional<std::string> filled = plan.fill(*expanded, kMaxLetterBytes);

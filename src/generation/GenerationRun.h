@@ -38,11 +38,21 @@ std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 inline constexpr std::string_view kSubjectLineStart = "Subject: ";
 
 // The letter for one template, from the template's bytes to the letter's bytes: lines
-// made whole, repeated lines written out for the record's lists, placeholders filled in the
-// kind's form by `plan` (made for that form and record), and a TEXT letter's lines wrapped.
-// Nothing when the filled text would pass kMaxLetterBytes.
+// made whole, the wording chosen by the answers (Wording.h), repeated lines written out for
+// the record's lists, placeholders filled in the kind's form by `plan` (made for that form
+// and record), and a TEXT letter's lines wrapped. Nothing when the filled text would pass
+// kMaxLetterBytes.
 std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
                                        const SubstitutionPlan& plan, const CodePage& codePage);
+
+// The first two steps of letterBytes(): the template's lines made whole and its wording
+// chosen by the record's answers.
+std::string chosenTemplate(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                           const CodePage& codePage);
+
+// The rest of letterBytes(), from a template whose wording is already chosen.
+std::optional<std::string> filledLetter(std::string_view chosen, TemplateKind kind, const ProjectRecord& record,
+                                        const SubstitutionPlan& plan, const CodePage& codePage);
 
 // Why the letter of a template would pass kMaxLetterBytes, as the error code of a
 // FileError(TooLarge): errc::file_too_large when answers that name placeholders make it grow

@@ -111,9 +111,13 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
 {
     const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
     LetterPreview preview;
+    // The wording is chosen once, by the real answers: the markers below would make every
+    // unanswered question look answered.
+    std::string chosen;
     std::optional<std::string> letter;
     try {
-        letter = letterBytes(templateBytes, kind, record, SubstitutionPlan(form, record, codePage), codePage);
+        chosen = chosenTemplate(templateBytes, kind, record, codePage);
+        letter = filledLetter(chosen, kind, record, SubstitutionPlan(form, record, codePage), codePage);
     } catch (const std::bad_alloc&) {
         // No memory left for the letter: the run would refuse it just the same.
     }
@@ -135,7 +139,7 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
     }
     std::optional<std::string> withMarkers;
     try {
-        withMarkers = letterBytes(templateBytes, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+        withMarkers = filledLetter(chosen, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
     } catch (const std::bad_alloc&) {
         // The letter is shown without the marks of its missing answers.
     }

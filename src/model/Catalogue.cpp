@@ -77,7 +77,7 @@ const std::array<std::string_view, kPageCount>& pageCaptions()
 {
     static constexpr std::array<std::string_view, kPageCount> captions{
         "Welcome",  "General", "Identify Field",  "Teachings", "Methods", "Guarantee",
-        "Mistakes", "Bonuses", "Lessons Learned", "Benefits",  "Finish"};
+        "Mistakes", "Bonuses", "Lessons Learned", "Benefits",  "Offer",   "Finish"};
     return captions;
 }
 

@@ -90,7 +90,12 @@ namespace quillomat {
     Q(TestimonialAuthors, "TestimonialAuthors", 9, List, "Who wrote the testimonials? (one name per line)", "", "<testimonial name #>") \
     Q(Question1, "Question1", 9, Line, "Question 1:", "", "<question 1>") \
     Q(Question2, "Question2", 9, Line, "Question 2:", "", "<question 2>") \
-    Q(Question3, "Question3", 9, Line, "Question 3:", "", "<question 3>")
+    Q(Question3, "Question3", 9, Line, "Question 3:", "", "<question 3>") \
+    Q(price, "price", 10, Line, "What is the price of your offer?", "e.g. $49", "<price>") \
+    Q(regular_price, "regular_price", 10, Line, "What is its regular price or value?", "e.g. $120", "<regular price>") \
+    Q(delivery, "delivery", 10, Line, "What does the buyer receive, and how?", "e.g. 24 video lessons online, yours to keep", "<delivery>") \
+    Q(offer_ends, "offer_ends", 10, Line, "When does the offer end?", "e.g. Friday 31 May", "<offer ends>") \
+    Q(contact, "contact", 10, Line, "How can buyers reach you?", "e.g. hello@paperkite.example", "<contact>")
 // clang-format on
 
 enum class Field : int
@@ -104,7 +109,7 @@ enum class Field : int
 inline constexpr std::size_t kFieldCount = 0 QUILLOMAT_QUESTIONS(QUILLOMAT_COUNT_FIELD);
 #undef QUILLOMAT_COUNT_FIELD
 
-inline constexpr std::size_t kPageCount = 11;
+inline constexpr std::size_t kPageCount = 12;
 
 enum class FieldKind
 {

@@ -64,7 +64,7 @@ QString folderFieldText(const QString& folder)
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
-// Tab padding chosen so that all eleven page captions fit on one row of the page control:
+// Tab padding chosen so that all twelve page captions fit on one row of the page control:
 // a Qt tab bar scrolls rather than wrapping its tabs onto more rows.
 class PageTabStyle : public QProxyStyle
 {

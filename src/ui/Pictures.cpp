@@ -43,7 +43,7 @@ QString pagePictureName(int page)
 {
     static const char* const names[] = {"page-welcome", "page-general",   "page-identify", "page-teachings",
                                         "page-methods", "page-guarantee", "page-mistakes", "page-bonuses",
-                                        "page-lessons", "page-benefits",  "page-finish"};
+                                        "page-lessons", "page-benefits",  "page-offer",    "page-finish"};
     if (page < 0 || page >= static_cast<int>(std::size(names)))
         return {};
     return QString::fromLatin1(names[page]);

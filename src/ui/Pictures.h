@@ -14,7 +14,7 @@ QPixmap picture(const QString& name, QSize size);
 // An icon drawn from the same SVG at `size` and at twice that size.
 QIcon pictureIcon(const QString& name, QSize size);
 
-// The name of the picture at the top left of wizard page `page` (0 to 10).
+// The name of the picture at the top left of wizard page `page` (0 to the last page).
 QString pagePictureName(int page);
 
 inline constexpr QSize kBannerSize{728, 279};

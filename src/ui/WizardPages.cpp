@@ -47,7 +47,7 @@ constexpr int kGroupGap = 6;    // between one field and the next question
 constexpr int kWelcomePage = 0;
 constexpr int kMethodsPage = 4;
 constexpr int kBenefitsPage = 9;
-constexpr int kFinishPage = 10;
+constexpr int kFinishPage = static_cast<int>(kPageCount) - 1;
 
 QString qstr(std::string_view text)
 {
@@ -220,6 +220,8 @@ QLineEdit* WizardPage::makeLineEdit(Field field, int width)
     edit->setFixedWidth(width);
     // No limit on an answer's length (Qt's default would cut it at 32767 characters).
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // A one-line answer's hint is an example, shown in the empty field.
+    edit->setPlaceholderText(qstr(fieldInfo(field).hint));
     edit->setValidator(new AnswerValidator(
         field, [this, field](AnswerProblem problem) { emit refused(field, problem); }, edit));
     // Text set by other means than typing (setText) passes no validator: undone here.

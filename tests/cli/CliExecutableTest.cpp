@@ -219,7 +219,7 @@ TEST(CliExecutable, ProjectLinesEndInCrLf)
     std::size_t lines = 0;
     for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1), ++lines)
         EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a lone LF at byte " << at;
-    EXPECT_EQ(lines, 66u);
+    EXPECT_EQ(lines, kFieldCount + 2);
 }
 
 TEST(CliExecutable, ReadOnlyAttributeGivesTheWarning)

@@ -135,6 +135,21 @@ TEST(CliSet, CreatesAMissingProjectWithTheDefaultsAndTheValues)
     EXPECT_NE(bytes.find("\r\nFacts=a~~b\\n\\t\\\r\n"), std::string::npos);
 }
 
+TEST(CliGetSet, KnowTheOfferKeys)
+{
+    TempDir dir;
+    const fs::path path = dir / "offer.prj";
+    const CliRun set =
+        cli({"set", path.string(), "price=$49", "regular_price=$120", "delivery=24 video lessons online, yours to keep",
+             "offer_ends=Friday 31 May", "CONTACT=hello@paperkite.example"});
+    EXPECT_EQ(set.exitCode, kExitOk) << set.err;
+    const CliRun get = cli({"get", path.string(), "contact", "price", "offer_ends", "regular_price", "delivery"});
+    EXPECT_EQ(get.exitCode, kExitOk) << get.err;
+    EXPECT_EQ(get.out, "contact=hello@paperkite.example\nprice=$49\noffer_ends=Friday 31 May\nregular_price=$120\n"
+                       "delivery=24 video lessons online, yours to keep\n");
+    EXPECT_EQ(load(path).text(Field::offer_ends), "Friday 31 May");
+}
+
 // A file that is no project, as other programs leave them: get and set refuse it by name
 // and never change it.
 TEST(CliGetSet, RefuseAFileThatIsNoProject)

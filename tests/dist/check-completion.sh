@@ -68,6 +68,8 @@ expect "letters" quillomat-cli generate sourdough.prj --templates l
 expect "" quillomat-cli generate sourdough.prj --kind text ""
 expect "TestimonialAuthors=|Testimonials=|Topic=" quillomat-cli set sourdough.prj T
 expect "activity\\ 2|activity\\ 3" quillomat-cli get sourdough.prj act
+expect "offer_ends=" quillomat-cli set sourdough.prj off
+expect "practitioners|price" quillomat-cli get sourdough.prj pr
 expect "" quillomat-cli set sourdough.prj Topic=
 
 # Every command and option that --help names is offered.

@@ -276,6 +276,24 @@ TEST_F(CheckTest, KeptPlaceholdersWithFileAndLine)
     }
 }
 
+TEST_F(CheckTest, WordingLeftOutIsNeitherMissingNorKept)
+{
+    // The guarantee's sentence is left out, the tool's is written; the kept placeholder after
+    // the left-out lines is still named by its own line.
+    write(kText1, "[if <guarantee>: <guarantee> <actvity>\r\n<guarantee 2>]\r\n"
+                  "[if <tool>: With <tool> and <product>.]\r\n"
+                  "[none <fact #>: | several: <fact #>]\r\n"
+                  "<wepbage>\r\n");
+    record.setText(Field::tool, "a putter");
+
+    const std::vector<Finding> findings = check();
+
+    ASSERT_EQ(kinds(findings), (std::vector{FindingKind::Unanswered, FindingKind::KeptPlaceholder}));
+    EXPECT_EQ(findings[0].field, Field::Product);
+    EXPECT_EQ(findings[1].placeholder, "<wepbage>");
+    EXPECT_EQ(findings[1].line, 5);
+}
+
 TEST_F(CheckTest, MissingAndUnreadableTemplates)
 {
     write(kText1, "<activity>\r\n");

@@ -77,3 +77,34 @@ TEST(Catalogue, NamesElevenPages)
     EXPECT_EQ(fieldInfo(Field::Bonuses).hint, "(one per line)");
     EXPECT_EQ(fieldInfo(Field::Question2).question, "Question 2:");
 }
+
+// The offer: five one-line questions after Question3, on the page before Finish, each with its
+// key and placeholder.
+TEST(Catalogue, AsksAboutTheOfferOnItsOwnPageBeforeFinish)
+{
+    struct Row
+    {
+        Field field;
+        const char* key;
+        const char* placeholder;
+    };
+    const Row rows[] = {{Field::price, "price", "<price>"},
+                        {Field::regular_price, "regular_price", "<regular price>"},
+                        {Field::delivery, "delivery", "<delivery>"},
+                        {Field::offer_ends, "offer_ends", "<offer ends>"},
+                        {Field::contact, "contact", "<contact>"}};
+    const int offerPage = static_cast<int>(kPageCount) - 2;
+    EXPECT_EQ(pageCaptions()[static_cast<std::size_t>(offerPage)], "Offer");
+    EXPECT_EQ(pageCaptions().back(), "Finish");
+    int next = indexOf(Field::Question3) + 1;
+    for (const Row& row : rows) {
+        const FieldInfo& info = fieldInfo(row.field);
+        EXPECT_EQ(indexOf(row.field), next++) << row.key;
+        EXPECT_EQ(info.key, row.key);
+        EXPECT_EQ(info.kind, FieldKind::Line) << row.key;
+        EXPECT_EQ(info.page, offerPage) << row.key;
+        EXPECT_EQ(info.placeholders, row.placeholder);
+        EXPECT_EQ(fieldByKey(row.key), row.field);
+    }
+    EXPECT_EQ(next, static_cast<int>(kFieldCount));
+}

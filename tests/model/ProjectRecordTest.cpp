@@ -23,7 +23,7 @@ TEST(ProjectRecord, StartsAndResetsToCheckBox1AndEmptyAnswers)
         if (info.kind != FieldKind::Flag && record.text(info.field).empty())
             ++empty;
     }
-    EXPECT_EQ(empty, 61);
+    EXPECT_EQ(empty, 66);
 }
 
 TEST(ProjectRecord, FlagsBehaveAsRadioButtons)

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -356,7 +357,7 @@ TEST_P(RoundTrip, StoresAndLoadsTheText)
     record.setText(GetParam().field, GetParam().text);
     ASSERT_EQ(saveProject(dir / "p.prj", record), SaveResult::Written);
     const std::vector<std::string> lines = splitCrLf(readBytes(dir / "p.prj"));
-    ASSERT_EQ(lines.size(), 66u);
+    ASSERT_EQ(lines.size(), kFieldCount + 2);
     EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(GetParam().field)) + 1], GetParam().storedLine);
     EXPECT_EQ(loaded(dir / "p.prj").text(GetParam().field), GetParam().loadedText);
 }
@@ -411,6 +412,35 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsItsOtherSectionsAndEntries)
     EXPECT_EQ(loaded(path), record);
 }
 
+// A project saved before the offer was asked about: it loads with the offer empty, and a save
+// that answers the offer adds its five keys after Question3 and keeps the keys it does not know.
+TEST(ProjectFile, ProjectWithoutTheOfferLoadsAndGainsIt)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    writeBytes(path, crlf({"[Project]", "CB1=1", "Topic=golf", "Question3=Why?", "Newer=kept", ""}));
+    ProjectRecord record = loaded(path);
+    for (const Field field : {Field::price, Field::regular_price, Field::delivery, Field::offer_ends, Field::contact})
+        EXPECT_EQ(record.text(field), "") << fieldInfo(field).key;
+    EXPECT_EQ(record.text(Field::Question3), "Why?");
+
+    record.setText(Field::price, "$49");
+    record.setText(Field::contact, "hello@paperkite.example");
+    ASSERT_EQ(saveProject(path, record), SaveResult::Written);
+
+    const std::vector<std::string> lines = splitCrLf(readBytes(path));
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_EQ(lines[4], "Newer=kept");
+    EXPECT_LT(at("Question3=Why?"), at("price=$49"));
+    EXPECT_EQ(at("regular_price=") - at("price=$49"), 1);
+    EXPECT_EQ(at("delivery=") - at("price=$49"), 2);
+    EXPECT_EQ(at("offer_ends=") - at("price=$49"), 3);
+    EXPECT_EQ(at("contact=hello@paperkite.example") - at("price=$49"), 4);
+    EXPECT_EQ(loaded(path), record);
+}
+
 TEST(ProjectFile, ExtraSectionAfterProjectStaysAfterIt)
 {
     TempDir dir;
@@ -421,7 +451,7 @@ TEST(ProjectFile, ExtraSectionAfterProjectStaysAfterIt)
     record.setText(Field::Facts, "f");
     ASSERT_EQ(saveProject(path, record), SaveResult::Written);
     const std::string bytes = readBytes(path);
-    EXPECT_TRUE(bytes.ends_with("Question3=\r\n\r\n[Notes]\r\nn=1\r\n\r\n")) << bytes;
+    EXPECT_TRUE(bytes.ends_with("contact=\r\n\r\n[Notes]\r\nn=1\r\n\r\n")) << bytes;
     EXPECT_TRUE(bytes.starts_with("[Project]\r\nCB1=1\r\n"));
 }
 
@@ -443,7 +473,7 @@ TEST(ProjectFile, DuplicateProjectSectionIsGoneAfterAChangingSave)
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.find("second"), std::string::npos);
     EXPECT_EQ(bytes.find("[PROJECT]"), std::string::npos);
-    EXPECT_EQ(splitCrLf(bytes).size(), 66u);
+    EXPECT_EQ(splitCrLf(bytes).size(), kFieldCount + 2);
 }
 
 // Permission bits and symbolic links: Windows has the read-only attribute instead, and only

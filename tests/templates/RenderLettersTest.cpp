@@ -272,6 +272,68 @@ What you get
         << readme;
 }
 
+const std::string kFormLetter = R"(title: Forms
+subject: Forms
+angle: offer
+length: short
+---
+# [one <testimonial quote #>: A reader's word | several: Readers' words]
+
+[if <guarantee>: Today: **<guarantee>**[if <guarantee 2>: instead of <guarantee 2>].]
+
+! **Promise:** <guarantee>
+! [if <timeframe>: Until <timeframe>.]
+
+- [if <tool>: <tool>]
+- always, [none <fact #..3>: no facts | one: a fact | several: facts]
+
+Write [if <webpage>: to <webpage> | else: back].
+
+- [ ] a box to tick
+)";
+
+// Wording chosen by the answers passes into both files with its placeholders in their form; a
+// form around a whole block, a box line or a list item goes around its element.
+TEST_F(RenderLetters, FormsGoAroundWholeElementsOrStayInline)
+{
+    source("letter01.txt", kFormLetter);
+    const test::CommandResult result = render();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(output("Template1.txt"), crLf(R"(Subject: Forms
+
+[one <testimonial quote #>: A reader's word | several: Readers' words]
+
+[if <guarantee>: Today: <guarantee>[if <guarantee 2>: instead of <guarantee 2>].]
+
+Promise: <guarantee>
+
+[if <timeframe>: Until <timeframe>.]
+
+[if <tool>: * <tool>]
+* always, [none <fact #..3>: no facts | one: a fact | several: facts]
+
+Write [if <webpage>: to <webpage> | else: back].
+
+* [ ] a box to tick
+)"));
+    EXPECT_EQ(letterBody(output("Template1.html")),
+              crLf(R"(<h1>[one &lt;testimonial quote #&gt;: A reader&rsquo;s word | several: Readers&rsquo; words]</h1>
+[if &lt;guarantee&gt;: <p>Today: <strong>&lt;guarantee&gt;</strong>[if &lt;guarantee 2&gt;: instead of &lt;guarantee 2&gt;].</p>]
+<table role="presentation" width="100%" cellpadding="0" cellspacing="0" border="0"><tr><td>
+<p><strong>Promise:</strong> &lt;guarantee&gt;</p>
+[if &lt;timeframe&gt;: <p>Until &lt;timeframe&gt;.</p>]
+</td></tr></table>
+<ul>
+[if &lt;tool&gt;: <li>&lt;tool&gt;</li>]
+<li>always, [none &lt;fact #..3&gt;: no facts | one: a fact | several: facts]</li>
+</ul>
+<p>Write [if &lt;webpage&gt;: to &lt;webpage&gt; | else: back].</p>
+<ul>
+<li>[ ] a box to tick</li>
+</ul>
+)"));
+}
+
 struct TypographyCase
 {
     const char* name;
@@ -471,6 +533,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "8: unknown block syntax: a quote line starts with \"> \" followed by text"},
         SourceErrorCase{"UnclosedBold", kHeader + "A **bold\nclaim.\n", "8: \"**\" is never closed"},
         SourceErrorCase{"UnclosedItalic", kHeader + "An _odd claim.\n", "8: \"_\" is never closed"},
+        SourceErrorCase{"UnclosedForm", kHeader + "One\n[if <guarantee>: never closed.\n",
+                        "9: a form is never closed: end it with \"]\""},
+        SourceErrorCase{"CountOfAnAnswer", kHeader + "[one <guarantee>: a]\n",
+                        "8: \"[one <guarantee>: \" opens no form: \"if\" takes a question's placeholder, \"one\", "
+                        "\"several\" and \"none\" a list placeholder written with \"#\", such as <fact #>"},
+        SourceErrorCase{"FormWithoutPlaceholder", kHeader + "[if guarantee: a]\n",
+                        "8: unknown block syntax: a call to action is \"[button: text]\" alone on its line"},
+        SourceErrorCase{"WordingThatDoesNotFit", kHeader + "A [if <guarantee>: a | one: b].\n",
+                        "8: after \"[if <placeholder>: ...\" the other wording is \"| else: \""},
+        SourceErrorCase{"WordingTwice", kHeader + "A [one <fact #>: a | one: b].\n",
+                        "8: the wording \"one:\" is given twice in one form"},
+        SourceErrorCase{"BarOutsideAForm", kHeader + "A | b\n",
+                        "8: a literal \"|\" is not allowed: \"|\" separates the wordings of a form such as "
+                        "[one <fact #>: A fact | several: Facts]"},
+        SourceErrorCase{"BoldAcrossAWording", kHeader + "A [if <guarantee>: **a] b**\n",
+                        "8: \"**\" or \"_\" opened in a wording closes in the same wording"},
         SourceErrorCase{"Overlap", kHeader + "A **bold _and** odd_ claim.\n",
                         "8: \"**\" and \"_\" overlap: close the inner one first"},
         SourceErrorCase{"Tab", kHeader + "\tindented\n", "8: a tab: indent with blanks"},

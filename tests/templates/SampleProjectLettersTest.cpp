@@ -8,6 +8,7 @@
 #include "ProjectFile.h"
 #include "TemplateCheck.h"
 #include "TestSupport.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,6 +124,16 @@ TEST_P(SampleProjectLetters, HoldNoPlaceholder)
     EXPECT_EQ(leftovers, "");
 }
 
+// The wording forms are chosen before a letter is written: none of their syntax reaches it.
+TEST_P(SampleProjectLetters, HoldNoWordingForm)
+{
+    for (const Letter& letter : produced(GetParam()).letters) {
+        for (const char* syntax : {"[if ", "[one ", "[several ", "[none ", "| else: ", "| one: ", "| several: ",
+                                   "| none: "})
+            EXPECT_EQ(letter.text.find(syntax), std::string::npos) << letter.name << " holds \"" << syntax << "\"";
+    }
+}
+
 // Every item of a list shows in at least one letter that presents the list on a repeated
 // line; a list that no letter presents loses all its items.
 TEST_P(SampleProjectLetters, ShowEveryListedItemWhereItsListIsPresented)
@@ -131,7 +142,8 @@ TEST_P(SampleProjectLetters, ShowEveryListedItemWhereItsListIsPresented)
     const auto& steps = substitutionSteps();
     std::map<std::size_t, std::vector<const Letter*>> presenting; // numbered step -> letters
     for (const Letter& letter : project.letters) {
-        for (const RepeatedLine& line : templateLists(letter.templateText, letter.form, CodePage::utf8()).repeated) {
+        const std::string chosen = chooseWording(letter.templateText, letter.form, project.record, CodePage::utf8());
+        for (const RepeatedLine& line : templateLists(chosen, letter.form, CodePage::utf8()).repeated) {
             for (const NumberedPlaceholder& placeholder : line.lists) {
                 auto& letters = presenting[placeholder.step];
                 if (std::find(letters.begin(), letters.end(), &letter) == letters.end())
@@ -156,6 +168,30 @@ TEST_P(SampleProjectLetters, ShowEveryListedItemWhereItsListIsPresented)
             EXPECT_TRUE(std::any_of(letters.begin(), letters.end(), shows))
                 << list << " item " << n << " (\"" << item << "\") shows in none of the " << letters.size()
                 << " letters that present the list";
+        }
+    }
+}
+
+// Every letter sells: with a price answered, each one states it, next to the call to action;
+// an offer answer left empty leaves no label behind it.
+TEST_P(SampleProjectLetters, StateThePriceAndLeaveNoEmptyOfferLine)
+{
+    const ProducedProject& project = produced(GetParam());
+    const std::string price = project.record.text(Field::price);
+    for (const Letter& letter : project.letters) {
+        const std::string text = letter.form == PlaceholderForm::Text ? unwrapped(letter.text) : letter.text;
+        if (price.empty())
+            EXPECT_EQ(text.find("Your price:"), std::string::npos) << letter.name;
+        else
+            EXPECT_NE(text.find(price), std::string::npos) << letter.name << " does not state the price";
+        for (const auto& [field, label] : {std::pair{Field::regular_price, "Regular price:"},
+                                           std::pair{Field::delivery, "What you receive:"},
+                                           std::pair{Field::offer_ends, "Offer ends:"},
+                                           std::pair{Field::contact, "Get in touch:"}}) {
+            if (project.record.text(field).empty() || (field != Field::contact && price.empty()))
+                EXPECT_EQ(text.find(label), std::string::npos) << letter.name << ": " << label << " with no answer";
+            else
+                EXPECT_NE(text.find(label), std::string::npos) << letter.name << ": no " << label;
         }
     }
 }

@@ -46,7 +46,7 @@ private slots:
         Wizard& w = *m_wizard;
         w.line("Topic")->setText(QStringLiteral("golf"));
         w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\nc\nd"));
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QVERIFY(w.dialogs.checks.isEmpty());
@@ -59,7 +59,7 @@ private slots:
         Wizard& w = *m_wizard;
         w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\n"));
         w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::GoBack, std::nullopt});
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QCOMPARE(w.dialogs.checks.size(), 1);
@@ -80,7 +80,7 @@ private slots:
         // Going back writes nothing and stays where the user was.
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
-        QCOMPARE(w.pages()->currentIndex(), 10);
+        QCOMPARE(w.pages()->currentIndex(), kFinishPage);
     }
 
     void goToThePageAndField_data()
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
         w.list("Discoveries")->setPlainText(QStringLiteral("a"));
         w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::GoTo, static_cast<Field>(field)});
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         w.action("actionPrepareLetters")->trigger();
 
         QCOMPARE(w.dialogs.checks.size(), 1);

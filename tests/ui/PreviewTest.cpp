@@ -117,7 +117,7 @@ private slots:
         const TemplateEntry entry{number, static_cast<TemplateKind>(kind)};
         Wizard& w = *m_wizard;
         w.list("Discoveries")->setPlainText(QStringLiteral("first\nsecond\nthird\nfourth"));
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QTest::mouseClick(w.find<QPushButton>(QStringLiteral("previewButton")), Qt::LeftButton);
         PreviewWindow* preview = w.form->previewWindow();
         QVERIFY(preview);

@@ -61,7 +61,7 @@ private slots:
         Wizard& w = *m_wizard;
         w.line("Topic")->setText(QStringLiteral("golf"));
         w.line("OutputDirectory")->setText(QStringLiteral("Letters"));
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
 
         QCOMPARE(w.dialogs.shown.size(), 1);

@@ -55,7 +55,7 @@ private slots:
         QVERIFY(scroller->verticalScrollBar()->isVisible());
         QVERIFY(!scroller->horizontalScrollBar()->isVisible());
         QCOMPARE(w.pages()->size(), QSize(713, 362));
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QPushButton* produce = w.button("Button1");
         produce->setFocus();
         const QRect visible = scroller->viewport()->rect();

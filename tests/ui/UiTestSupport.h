@@ -26,6 +26,9 @@
 
 namespace quillomat::test {
 
+// The last page, "Finish", with the button that produces the letters.
+inline constexpr int kFinishPage = static_cast<int>(kPageCount) - 1;
+
 // One window with scripted dialogs, as the program would show it.
 struct Wizard
 {

@@ -38,7 +38,7 @@ QString qstr(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The page (0 to 10) that holds `widget`, or -1.
+// The page (0 to kFinishPage) that holds `widget`, or -1.
 int pageOf(const QTabWidget* pages, const QWidget* widget)
 {
     for (int i = 0; i < pages->count(); ++i) {
@@ -307,7 +307,7 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line("Topic")));
         QTest::mouseClick(w.button("btnPrev"), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CheckBox1"));
-        w.pages()->setCurrentIndex(10);
+        w.pages()->setCurrentIndex(kFinishPage);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.button("Button1")));
         w.pages()->tabBar()->setFocus();
         QTest::keyClick(w.pages()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
@@ -315,19 +315,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.pages()->tabBar()));
     }
 
-    void proceedTenTimesThenGoBack()
+    void proceedToFinishThenGoBack()
     {
         Wizard& w = *m_wizard;
         QPushButton* next = w.button("btnNext");
         QPushButton* prev = w.button("btnPrev");
-        for (int page = 1; page <= 10; ++page) {
+        for (int page = 1; page <= kFinishPage; ++page) {
             QTest::mouseClick(next, Qt::LeftButton);
             QCOMPARE(w.pages()->currentIndex(), page);
             QVERIFY(prev->isEnabled());
-            QCOMPARE(next->isEnabled(), page < 10);
+            QCOMPARE(next->isEnabled(), page < kFinishPage);
         }
         QCOMPARE(w.pages()->tabText(w.pages()->currentIndex()), QStringLiteral("Finish"));
-        for (int page = 9; page >= 0; --page) {
+        for (int page = kFinishPage - 1; page >= 0; --page) {
             QTest::mouseClick(prev, Qt::LeftButton);
             QCOMPARE(w.pages()->currentIndex(), page);
             QCOMPARE(prev->isEnabled(), page > 0);
@@ -339,10 +339,10 @@ private slots:
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::addRow("Finish") << 0 << 10;
-        QTest::addRow("Welcome from Finish") << 10 << 0;
+        QTest::addRow("Finish") << 0 << kFinishPage;
+        QTest::addRow("Welcome from Finish") << kFinishPage << 0;
         QTest::addRow("Methods") << 0 << 4;
-        QTest::addRow("Benefits from Finish") << 10 << 9;
+        QTest::addRow("Offer from Finish") << kFinishPage << kFinishPage - 1;
     }
 
     void tabClick()
@@ -355,7 +355,7 @@ private slots:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(to).center());
         QCOMPARE(w.pages()->currentIndex(), to);
         QCOMPARE(w.button("btnPrev")->isEnabled(), to > 0);
-        QCOMPARE(w.button("btnNext")->isEnabled(), to < 10);
+        QCOMPARE(w.button("btnNext")->isEnabled(), to < kFinishPage);
     }
 
     void ctrlTab_data()
@@ -363,12 +363,13 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("to");
-        QTest::addRow("Ctrl+Tab on Finish wraps to Welcome") << 10 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::addRow("Ctrl+Tab on Finish wraps to Welcome")
+            << kFinishPage << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
         QTest::addRow("Ctrl+Shift+Tab on Welcome wraps to Finish")
-            << 0 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 10;
+            << 0 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << kFinishPage;
         QTest::addRow("Ctrl+Tab on Teachings") << 3 << Qt::KeyboardModifiers(Qt::ControlModifier) << 4;
         QTest::addRow("Ctrl+Shift+Tab on Finish")
-            << 10 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 9;
+            << kFinishPage << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << kFinishPage - 1;
     }
 
     void ctrlTab()
@@ -381,14 +382,32 @@ private slots:
         QTest::keyClick(w.pages(), Qt::Key_Tab, modifiers);
         QCOMPARE(w.pages()->currentIndex(), to);
         QCOMPARE(w.button("btnPrev")->isEnabled(), to > 0);
-        QCOMPARE(w.button("btnNext")->isEnabled(), to < 10);
+        QCOMPARE(w.button("btnNext")->isEnabled(), to < kFinishPage);
+    }
+
+    // The page before Finish asks for the offer: five one-line answers, each showing an example
+    // while it is empty, and each typed answer goes into the record.
+    void offerPageAsksForTheOffer()
+    {
+        Wizard& w = *m_wizard;
+        QCOMPARE(w.pages()->tabText(kFinishPage - 1), QStringLiteral("Offer"));
+        const char* const keys[] = {"price", "regular_price", "delivery", "offer_ends", "contact"};
+        for (const char* key : keys) {
+            QLineEdit* edit = w.line(key);
+            QVERIFY2(edit, key);
+            QCOMPARE(pageOf(w.pages(), edit), kFinishPage - 1);
+            QVERIFY(edit->placeholderText().startsWith(QStringLiteral("e.g. ")));
+        }
+        w.pages()->setCurrentIndex(kFinishPage - 1);
+        w.line("price")->setText(QStringLiteral("$49"));
+        QCOMPARE(w.form->record().text(Field::price), std::string("$49"));
     }
 
     void allTabsVisible()
     {
         Wizard& w = *m_wizard;
         const QTabBar* tabs = w.pages()->tabBar();
-        QCOMPARE(tabs->count(), 11);
+        QCOMPARE(tabs->count(), static_cast<int>(kPageCount));
         QVERIFY(!tabs->usesScrollButtons());
         QCOMPARE(tabs->elideMode(), Qt::ElideNone);
         // The bar lies inside the page control, and every tab inside the bar.
@@ -510,7 +529,7 @@ private slots:
         QCOMPARE(w.line("Question1")->geometry().right(), w.line("Question1")->x() + 514 - 1);
         QCOMPARE(w.line("Question1")->x(), w.list("Discoveries")->x() + 602 - 514);
 
-        // Page 0 and page 10: headings, texts and the produce button.
+        // Page 0 and the Finish page: headings, texts and the produce button.
         struct Heading
         {
             int page;
@@ -519,7 +538,7 @@ private slots:
         };
         for (const Heading& expected :
              {Heading{0, QStringLiteral("Welcome to Quillomat"), 12}, Heading{0, QStringLiteral("Output Location"), 10},
-              Heading{10, QStringLiteral("You have finished the wizard!"), 12}}) {
+              Heading{kFinishPage, QStringLiteral("You have finished the wizard!"), 12}}) {
             const QLabel* found = nullptr;
             for (const QLabel* label : w.pages()->widget(expected.page)->findChildren<QLabel*>()) {
                 if (label->text() == expected.text)
@@ -533,7 +552,7 @@ private slots:
         QCOMPARE(produce->text(), QStringLiteral("Produce &Sales Letters!"));
         QCOMPARE(produce->size(), QSize(205, 49));
         QCOMPARE(produce->font().pointSizeF(), 12.0);
-        QCOMPARE(pageOf(w.pages(), produce), 10);
+        QCOMPARE(pageOf(w.pages(), produce), kFinishPage);
     }
 
     // Long questions wrap inside the page; no label or field is cut off or leaves its page.
@@ -591,12 +610,12 @@ private slots:
             QTest::addRow("%s", std::string(pageCaptions()[static_cast<std::size_t>(page)]).c_str()) << page << names;
         }
         // The radio buttons are one stop: Tab enters at the chosen one. Go Back is disabled on page 0
-        // and Proceed on page 10, so Tab skips them.
+        // and Proceed on the Finish page, so Tab skips them.
         QTest::addRow("Welcome") << 0
                                  << QStringList{QStringLiteral("CheckBox1"), QStringLiteral("OutputDirectory"),
                                                 QStringLiteral("OutputDirectoryBrowseButton"),
                                                 QStringLiteral("btnExit"), QStringLiteral("btnNext")};
-        QTest::addRow("Finish") << 10
+        QTest::addRow("Finish") << kFinishPage
                                 << QStringList{QStringLiteral("Button1"), QStringLiteral("previewButton"),
                                                QStringLiteral("btnExit"), QStringLiteral("btnPrev")};
     }

@@ -15,6 +15,15 @@ std::string htmlPlaceholder(std::string_view textForm)
     return "&lt;" + std::string(textForm.substr(1, textForm.size() - 2)) + "&gt;";
 }
 
+// A form's token with its placeholder in the HTML form: "[if &lt;price&gt;: ".
+std::string htmlFormToken(std::string_view textForm)
+{
+    std::string out;
+    for (const char c : textForm)
+        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return out;
+}
+
 // Whether a quotation mark after `previous` opens a quotation: at the start, after a blank,
 // an opening bracket, a dash or another opening mark.
 bool opensQuotation(char previous)
@@ -53,6 +62,14 @@ std::string htmlText(std::string_view text, char& previous)
     return out;
 }
 
+// A part's element inside the form that the part was written as, if any.
+std::string withPartForm(const Block& block, std::size_t part, const std::string& element)
+{
+    if (part >= block.partConditions.size() || block.partConditions[part].empty())
+        return element;
+    return htmlFormToken(block.partConditions[part]) + element + "]";
+}
+
 std::string htmlInline(const Inline& in, bool markup = true)
 {
     std::string out;
@@ -81,6 +98,14 @@ std::string htmlInline(const Inline& in, bool markup = true)
         case SpanKind::Break:
             out += markup ? "<br>\r\n" : " ";
             previous = '\n';
+            break;
+        case SpanKind::FormOpen:
+        case SpanKind::FormNext:
+            out += htmlFormToken(span.text);
+            previous = ' ';
+            break;
+        case SpanKind::FormClose:
+            out += span.text;
             break;
         }
     }
@@ -252,6 +277,7 @@ std::string renderHtml(const Letter& letter)
          "; font-size: 18px; line-height: 1.65; color: #26231f; text-align: left;\">");
     const std::string paragraph = "<p style=\"" + std::string(kParagraph) + "\">";
     for (const Block& block : letter.blocks) {
+        const std::size_t blockStart = out.size();
         switch (block.kind) {
         case BlockKind::Heading1:
             line("<h1 style=\"" + look.h1() + "\">" + htmlInline(block.parts.front()) + "</h1>");
@@ -285,15 +311,15 @@ std::string renderHtml(const Letter& letter)
         case BlockKind::NumberedList: {
             const std::string tag = block.kind == BlockKind::BulletList ? "ul" : "ol";
             line("<" + tag + " style=\"margin: 0 0 18px; padding: 0 0 0 28px;\">");
-            for (const Inline& part : block.parts)
-                line("<li style=\"margin: 0 0 8px;\">" + htmlInline(part) + "</li>");
+            for (std::size_t i = 0; i < block.parts.size(); ++i)
+                line(withPartForm(block, i, "<li style=\"margin: 0 0 8px;\">" + htmlInline(block.parts[i]) + "</li>"));
             line("</" + tag + ">");
             break;
         }
         case BlockKind::Box:
             line(boxOpen(look));
-            for (const Inline& part : block.parts)
-                line(paragraph + htmlInline(part) + "</p>");
+            for (std::size_t i = 0; i < block.parts.size(); ++i)
+                line(withPartForm(block, i, paragraph + htmlInline(block.parts[i]) + "</p>"));
             line(std::string(kBoxClose));
             break;
         case BlockKind::Button:
@@ -315,6 +341,12 @@ std::string renderHtml(const Letter& letter)
             break;
         case BlockKind::Continuation:
             break;
+        }
+        // A block written only for some answers: the form takes in all of its lines, so that
+        // no empty element is left when it writes nothing.
+        if (!block.condition.empty() && out.size() > blockStart) {
+            out.insert(out.size() - kCrLf.size(), "]");
+            out.insert(blockStart, htmlFormToken(block.condition));
         }
     }
     line("</td>");

@@ -30,13 +30,16 @@ enum class SpanKind
     StrongClose,
     EmOpen,
     EmClose,
-    Break
+    Break,
+    FormOpen, // wording chosen by the answers: "[if <price>: ", in text form
+    FormNext, // " | several: "
+    FormClose // "]"
 };
 
 struct Span
 {
     SpanKind kind;
-    std::string text; // Text: the characters; Placeholder: its text form, "<activity>"
+    std::string text; // Text: the characters; Placeholder: its text form, "<activity>"; Form*: the token
 };
 
 using Inline = std::vector<Span>;
@@ -65,8 +68,10 @@ struct Block
     int line = 0;
     std::vector<Inline> parts; // list items, the paragraphs of a quote or box, or the one text
     std::optional<Inline> attribution;
-    std::vector<int> partLines; // the source line each part starts on
-    bool repeated = false;      // a quote written on one line, once per item of its list
+    std::vector<int> partLines;                // the source line each part starts on
+    bool repeated = false;                     // a quote written on one line, once per item of its list
+    std::string condition;                     // a form around the whole block, "[if <price>: ", or empty
+    std::vector<std::string> partConditions{}; // boxes and bullet lists: a form around each part, or empty
 };
 
 struct Letter

@@ -2,8 +2,10 @@
 
 #include "ListLines.h"
 #include "Strings.h"
+#include "Wording.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace renderletters {
@@ -47,6 +49,28 @@ bool isListPlaceholder(const std::string& textForm)
     return found.size() == 1 && found.front().isList() && found.front().length == textForm.size();
 }
 
+// --- Wording chosen by the answers ----------------------------------------------------------
+
+constexpr std::string_view kOpeningLabels[] = {"if", "one", "several", "none"};
+
+// The label of a form's opening at `at` ("[" excluded), when one follows with a blank and "<".
+std::string_view openingLabelAt(std::string_view text, std::size_t at)
+{
+    for (const std::string_view label : kOpeningLabels) {
+        if (text.substr(at).starts_with(label) && text.substr(at + label.size()).starts_with(" <"))
+            return label;
+    }
+    return {};
+}
+
+// Whether the program takes "[label <name>: " as the opening of a form.
+bool opensAForm(const std::string& opening)
+{
+    const std::string sample = opening + "x]";
+    return quillomat::chooseWording(sample, quillomat::PlaceholderForm::Text, quillomat::ProjectRecord(),
+                                    quillomat::CodePage::utf8()) != sample;
+}
+
 // --- Inline content -------------------------------------------------------------------------
 // Reads the inline markup of one paragraph: **bold**, _italic_ (underscores at word
 // edges only, so a name like snake_case stays as it is), placeholders in text form and
@@ -72,6 +96,12 @@ public:
             if (c == '\n') {
                 flushText();
                 m_out.push_back({SpanKind::Break, {}});
+            } else if (c == '[' && !openingLabelAt(m_text, i + 1).empty()) {
+                i = formOpening(i);
+            } else if (c == '|') {
+                i = formSeparator(i);
+            } else if (c == ']' && !m_forms.empty()) {
+                formEnd(i);
             } else if (c == '<') {
                 i = placeholder(i);
             } else if (c == '>') {
@@ -86,6 +116,8 @@ public:
             }
         }
         flushText();
+        if (!m_forms.empty())
+            fail(m_forms.back().at, "a form is never closed: end it with \"]\"");
         if (!m_open.empty()) {
             const auto [kind, at] = m_open.back();
             fail(at, kind == SpanKind::StrongOpen ? "\"**\" is never closed" : "\"_\" is never closed");
@@ -135,6 +167,73 @@ private:
         return close;
     }
 
+    // "[label <name>: ": a form's opening, checked against what the program takes as one.
+    std::size_t formOpening(std::size_t at)
+    {
+        const std::string_view label = openingLabelAt(m_text, at + 1);
+        const std::size_t name = at + 1 + label.size() + 1;
+        const std::size_t close = m_text.find_first_of(">\n", name);
+        if (close == std::string::npos || m_text[close] != '>' || m_text.compare(close + 1, 2, ": ") != 0)
+            fail(at, "a form opens with \"[" + std::string(label) +
+                         " <placeholder>: \" and its text, such as [if <price>: Yours for <price>.]");
+        const std::string opening = m_text.substr(at, close + 3 - at);
+        if (!opensAForm(opening))
+            fail(at, "\"" + opening +
+                         "\" opens no form: \"if\" takes a question's placeholder, \"one\", \"several\" and "
+                         "\"none\" a list placeholder written with \"#\", such as <fact #>");
+        flushText();
+        m_out.push_back({SpanKind::FormOpen, opening});
+        m_forms.push_back({at, label != "if", 1u << labelBit(label), m_open.size()});
+        return close + 2;
+    }
+
+    static unsigned labelBit(std::string_view label)
+    {
+        static constexpr std::string_view kAll[] = {"if", "else", "one", "several", "none"};
+        for (unsigned i = 0; i < std::size(kAll); ++i) {
+            if (kAll[i] == label)
+                return i;
+        }
+        return 0;
+    }
+
+    // " | label: " between two wordings of the innermost form.
+    std::size_t formSeparator(std::size_t at)
+    {
+        if (m_forms.empty())
+            fail(at, "a literal \"|\" is not allowed: \"|\" separates the wordings of a form such as "
+                     "[one <fact #>: A fact | several: Facts]");
+        OpenForm& form = m_forms.back();
+        std::size_t name = at + 1;
+        while (name < m_text.size() && m_text[name] == ' ')
+            ++name;
+        const std::size_t colon = m_text.find(':', name);
+        const std::string label = colon == std::string::npos ? std::string() : m_text.substr(name, colon - name);
+        const bool fits = form.count ? (label == "one" || label == "several" || label == "none") : label == "else";
+        if (!fits)
+            fail(at, form.count ? "in a count the wordings are \"| one: \", \"| several: \" and \"| none: \""
+                                : "after \"[if <placeholder>: ...\" the other wording is \"| else: \"");
+        if (form.labels & (1u << labelBit(label)))
+            fail(at, "the wording \"" + label + ":\" is given twice in one form");
+        if (m_open.size() != form.emphasis)
+            fail(at, "\"**\" or \"_\" opened in a wording closes in the same wording");
+        form.labels |= 1u << labelBit(label);
+        if (!m_pending.empty() && m_pending.back() == ' ')
+            m_pending.pop_back();
+        flushText();
+        m_out.push_back({SpanKind::FormNext, " | " + label + ": "});
+        return colon + 1 < m_text.size() && m_text[colon + 1] == ' ' ? colon + 1 : colon;
+    }
+
+    void formEnd(std::size_t at)
+    {
+        if (m_open.size() != m_forms.back().emphasis)
+            fail(at, "\"**\" or \"_\" opened in a wording closes in the same wording");
+        m_forms.pop_back();
+        flushText();
+        m_out.push_back({SpanKind::FormClose, "]"});
+    }
+
     // A placeholder counts as a word for the underscore rule, so "_<product>_" is italic.
     bool wordCharAt(std::size_t i) const
     {
@@ -179,6 +278,15 @@ private:
     std::string m_pending;
     Inline m_out;
     std::vector<std::pair<SpanKind, std::size_t>> m_open;
+
+    struct OpenForm
+    {
+        std::size_t at;       // its "["
+        bool count;           // one, several, none; else if and else
+        unsigned labels;      // the wordings given so far
+        std::size_t emphasis; // m_open's size at its "["
+    };
+    std::vector<OpenForm> m_forms;
 };
 
 // --- Blocks ---------------------------------------------------------------------------------
@@ -218,6 +326,8 @@ LineStart classify(const std::string& file, const SourceLine& line)
         return {BlockKind::Rule, 3};
     if (startsWith(t, "*") && !startsWith(t, "**"))
         return fail("unknown block syntax: a list item starts with \"- \", a rule is \"***\" alone");
+    if (startsWith(t, "[") && !openingLabelAt(t, 1).empty())
+        return {BlockKind::Paragraph, 0};
     if (startsWith(t, "[")) {
         if (startsWith(t, "[button: ") && t.back() == ']' && t.size() > 10)
             return {BlockKind::Button, 9};
@@ -348,13 +458,77 @@ void checkRepeatedLines(const std::string& file, Block& block)
     block.repeated = true;
 }
 
+// A form around a whole block, "[if <price>: ! **Today:** <price>]": its opening, and the
+// block's lines without it; nothing when the block is no such block.
+std::optional<std::pair<std::string, std::vector<SourceLine>>> blockForm(const std::vector<SourceLine>& lines)
+{
+    const std::string& first = lines.front().text;
+    if (!startsWith(first, "[") || openingLabelAt(first, 1).empty())
+        return std::nullopt;
+    std::string whole;
+    for (const SourceLine& line : lines)
+        whole += line.text + "\n";
+    whole.pop_back();
+    int depth = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] == '[' && !openingLabelAt(whole, i + 1).empty()) {
+            ++depth;
+        } else if (whole[i] == '|' && depth == 1) {
+            return std::nullopt; // two wordings: the form belongs inside the block
+        } else if (whole[i] == ']' && depth > 0 && --depth == 0) {
+            if (i + 1 != whole.size())
+                return std::nullopt;
+            const std::size_t colon = first.find(">: ");
+            if (colon == std::string::npos)
+                return std::nullopt;
+            std::vector<SourceLine> inner = lines;
+            inner.front().text = trimLeft(std::string_view(first).substr(colon + 3));
+            inner.back().text = trimRight(std::string_view(inner.back().text).substr(0, inner.back().text.size() - 1));
+            if (inner.front().text.empty() || inner.back().text.empty())
+                return std::nullopt;
+            return std::make_pair(first.substr(0, colon + 3), inner);
+        }
+    }
+    return std::nullopt;
+}
+
+// A box line or list item that is one form with one wording, "[if <contact>: ...]": the
+// form comes off the part and goes around its element, so that no empty element is left.
+std::string takePartForm(Inline& part)
+{
+    if (part.size() < 2 || part.front().kind != SpanKind::FormOpen || part.back().kind != SpanKind::FormClose)
+        return {};
+    int depth = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const SpanKind kind = part[i].kind;
+        if (kind == SpanKind::FormOpen)
+            ++depth;
+        else if (kind == SpanKind::FormNext && depth == 1)
+            return {};
+        else if (kind == SpanKind::FormClose && --depth == 0 && i + 1 != part.size())
+            return {};
+    }
+    std::string opening = part.front().text;
+    part.erase(part.begin());
+    part.pop_back();
+    return opening;
+}
+
 // Builds one block from its lines (one or more non-empty lines of the same kind).
 Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
 {
+    if (auto form = blockForm(lines)) {
+        InlineParser(file, {SourceLine{lines.front().number, form->first + "x]", false}}).parse();
+        Block block = makeBlock(file, form->second);
+        if (!block.condition.empty())
+            throw SourceError(file, block.line, "a block stands inside one form at most");
+        block.condition = form->first;
+        return block;
+    }
     const LineStart first = classify(file, lines.front());
     if (first.kind == BlockKind::Continuation)
         throw SourceError(file, lines.front().number, "a block does not start with blanks");
-    Block block{first.kind, lines.front().number, {}, std::nullopt, {}, false};
+    Block block{first.kind, lines.front().number, {}, std::nullopt, {}, false, {}, {}};
 
     if (standsAlone(first.kind)) {
         SourceLine content = withoutMarker(lines.front(), first.markerLength);
@@ -410,6 +584,10 @@ Block makeBlock(const std::string& file, const std::vector<SourceLine>& lines)
     for (const auto& part : parts) {
         block.parts.push_back(InlineParser(file, part).parse());
         block.partLines.push_back(part.front().number);
+    }
+    if (first.kind == BlockKind::Box || first.kind == BlockKind::BulletList) {
+        for (Inline& part : block.parts)
+            block.partConditions.push_back(takePartForm(part));
     }
     return block;
 }

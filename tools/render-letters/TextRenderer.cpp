@@ -8,12 +8,21 @@ std::string textInline(const Inline& in)
 {
     std::string out;
     for (const Span& span : in) {
-        if (span.kind == SpanKind::Text || span.kind == SpanKind::Placeholder)
+        if (span.kind == SpanKind::Text || span.kind == SpanKind::Placeholder || span.kind == SpanKind::FormOpen ||
+            span.kind == SpanKind::FormNext || span.kind == SpanKind::FormClose)
             out += span.text;
         else if (span.kind == SpanKind::Break)
             out += kCrLf;
     }
     return out;
+}
+
+// A part's line inside the form that the part was written as, if any.
+std::string withPartForm(const Block& block, std::size_t part, const std::string& line)
+{
+    if (part >= block.partConditions.size() || block.partConditions[part].empty())
+        return line;
+    return block.partConditions[part] + line + "]";
 }
 
 } // namespace
@@ -47,8 +56,8 @@ std::string renderText(const Letter& letter)
                 line("-- " + textInline(*block.attribution));
             break;
         case BlockKind::BulletList:
-            for (const Inline& part : block.parts)
-                line("* " + textInline(part));
+            for (std::size_t i = 0; i < block.parts.size(); ++i)
+                line(withPartForm(block, i, "* " + textInline(block.parts[i])));
             break;
         case BlockKind::NumberedList:
             for (std::size_t i = 0; i < block.parts.size(); ++i)
@@ -58,7 +67,7 @@ std::string renderText(const Letter& letter)
             for (std::size_t i = 0; i < block.parts.size(); ++i) {
                 if (i > 0)
                     text += kCrLf;
-                line(textInline(block.parts[i]));
+                line(withPartForm(block, i, textInline(block.parts[i])));
             }
             break;
         case BlockKind::Button:
@@ -82,6 +91,9 @@ std::string renderText(const Letter& letter)
         case BlockKind::Continuation:
             break;
         }
+        // A block written only for some answers: the form takes in all of its lines.
+        if (!block.condition.empty())
+            text = block.condition + text.substr(0, text.size() - kCrLf.size()) + "]" + std::string(kCrLf);
         blocks.push_back(text);
     }
     std::string out;
