@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 
 namespace quillomat {
@@ -111,11 +113,41 @@ bool hasNeighbourItem(const std::vector<std::string_view>& lines, const std::set
     return false;
 }
 
+// Line `number` (from 1) of a text, without its line break; lines end at CR LF, lone CR or lone LF.
+std::string_view lineOf(std::string_view text, int number)
+{
+    std::size_t start = 0;
+    for (int n = 1; n < number && start < text.size(); ++n) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            return {};
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 // Notes what one template uses and which placeholders it would keep. Lists come from the
 // template's item lines and fixed numbers, as the run's list expansion reads them.
 void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const CodePage& codePage, Uses& uses,
                   std::vector<Finding>& kept)
 {
+    const TemplateLists lists =
+        templateLists(bytes, isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html, codePage);
+    for (const RepeatedLine& line : lists.repeated) {
+        if (!line.conflictingRanges)
+            continue;
+        for (const NumberedPlaceholder& p : line.lists) {
+            if (!p.range || *p.range == line.range)
+                continue;
+            Finding finding{FindingKind::ConflictingRanges};
+            finding.letter = entry;
+            finding.line = line.line;
+            finding.placeholder = std::string(lineOf(bytes, line.line).substr(p.offset, p.length));
+            kept.push_back(std::move(finding));
+            break;
+        }
+    }
     const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
     for (const ScannedPlaceholder& p : scanPlaceholders(bytes, form, codePage)) {
         if (!p.step || p.wrongForm) {
@@ -135,7 +167,6 @@ void scanTemplate(const TemplateEntry& entry, std::string_view bytes, const Code
         }
     }
 
-    const TemplateLists lists = templateLists(bytes, form, codePage);
     std::vector<std::string_view> lines;
     std::set<int> itemLines;
     if (!lists.repeated.empty()) {
@@ -420,6 +451,16 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
 
         const std::vector<std::string_view> items = record.items(info.field);
         const std::size_t count = items.size();
+        Finding tooLong{FindingKind::ItemTooLong, info.field};
+        tooLong.itemCount = count;
+        const std::string& text = record.text(info.field);
+        for (std::size_t n = 1; n <= count; ++n) {
+            // An item was cut from its line only when the line goes on past it.
+            const std::string_view item = items[n - 1];
+            const std::size_t end = static_cast<std::size_t>(item.data() - text.data()) + item.size();
+            if (end < text.size() && text[end] != '\r')
+                tooLong.numbers.push_back(n);
+        }
         if (count == 0) {
             // Item lines of an empty list are left out; only a frame left with nothing in it,
             // or an item named by its number, shows that something is missing.
@@ -456,6 +497,8 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         }
         if (!tooFew.letters.empty())
             findings.push_back(std::move(tooFew));
+        if (!tooLong.numbers.empty())
+            findings.push_back(std::move(tooLong));
 
         // Items 1 and 2 of the bonus lists never fill anything (the one-line bonus answers
         // take their placeholders), so only the items from the first one a letter can show count.
@@ -499,6 +542,10 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
 
     Uses uses;
     std::vector<Finding> kept;
+    // Every letter is filled as the run fills it, one kind's answers made ready at a time, so
+    // that a letter the run would refuse is found here and not half-way through a run.
+    std::unique_ptr<SubstitutionPlan> plan;
+    std::optional<TemplateKind> planKind;
     for (const TemplateEntry& entry : templates) {
         const fs::path path = templateFolder / entry.fileName();
         std::string bytes;
@@ -513,6 +560,24 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
             continue;
         }
         scanTemplate(entry, bytes, codePage, uses, kept);
+        const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
+        bool fits = false;
+        try {
+            if (planKind != entry.kind) {
+                plan.reset();
+                plan = std::make_unique<SubstitutionPlan>(form, record, codePage);
+                planKind = entry.kind;
+            }
+            fits = letterBytes(bytes, entry.kind, record, *plan, codePage).has_value();
+        } catch (const std::bad_alloc&) {
+        }
+        if (!fits) {
+            Finding finding{FindingKind::LetterTooLarge};
+            finding.letter = entry;
+            finding.path = path;
+            finding.error = tooLargeCause(bytes, entry.kind, record, codePage);
+            findings.push_back(std::move(finding));
+        }
     }
 
     addFieldFindings(record, uses, findings);
@@ -568,6 +633,7 @@ bool stopsTheRun(const Finding& finding)
     case FindingKind::OutputFolder:
     case FindingKind::LetterNotWritable:
     case FindingKind::TemplateUnreadable:
+    case FindingKind::LetterTooLarge:
         return true;
     default:
         return false;

@@ -28,6 +28,9 @@ enum class FindingKind
     UnshownItems,       // items of a list that no chosen letter shows
     KeptPlaceholder,    // a placeholder the run would leave in a letter as written
     UnsafeAddress,      // the sales address (Location) that letters use is no http:, https: or mailto: address
+    LetterTooLarge,     // a letter would pass kMaxLetterBytes: error says why, as tooLargeCause() does
+    ItemTooLong,        // items of a list longer than kMaxItemLength bytes, which the letters show cut
+    ConflictingRanges,  // a line names two different item ranges: the first governs it, the other is ignored
     AnswerFit,          // an answer that reads wrong where the letters put it: see AnswerFitProblem
 };
 
@@ -73,22 +76,24 @@ struct LetterUse
 struct Finding
 {
     FindingKind kind;
-    std::optional<Field> field{};               // Unanswered, TooFewItems, UnshownItems, UnsafeAddress
-    std::vector<LetterUse> letters{};           // Unanswered, TooFewItems, UnsafeAddress: the letters concerned
-    std::size_t itemCount = 0;                  // TooFewItems, UnshownItems: how many items the list has
-    std::vector<std::size_t> numbers{};         // TooFewItems: every number named past itemCount; UnshownItems: the
-                                                // items not shown
-    std::optional<TemplateEntry> letter{};      // TemplateUnreadable, KeptPlaceholder, LetterNotWritable
-    int line = 0;                               // KeptPlaceholder: 1-based line of the template
-    std::string placeholder{};                  // KeptPlaceholder: as written in the template
-    std::string answer{};                       // UnsafeAddress: the address as answered
-    PlaceholderProblem placeholderProblem{};    // KeptPlaceholder
-    FolderProblem folderProblem{};              // OutputFolder
-    std::filesystem::path path{};               // OutputFolder, LetterNotWritable, TemplateUnreadable
-    std::error_code error{};                    // the system's reason, where there is one
-    AnswerFitProblem fit{};                     // AnswerFit
-    std::size_t places = 0;                     // AnswerFit, one-line answers: the placeholders of the chosen letters
-    std::size_t placesAgainst = 0;              // ... of which put it mid-sentence (CapitalStart) or go on (FinalStop)
+    std::optional<Field> field{};            // Unanswered, TooFewItems, UnshownItems, UnsafeAddress
+    std::vector<LetterUse> letters{};        // Unanswered, TooFewItems, UnsafeAddress: the letters concerned
+    std::size_t itemCount = 0;               // TooFewItems, UnshownItems: how many items the list has
+    std::vector<std::size_t> numbers{};      // TooFewItems: every number named past itemCount; UnshownItems: the
+                                             // items not shown; ItemTooLong: the items too long
+    std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable, LetterTooLarge,
+                                             // ConflictingRanges
+    int line = 0;                            // KeptPlaceholder, ConflictingRanges: 1-based line of the template
+    std::string placeholder{};               // KeptPlaceholder: as written in the template; ConflictingRanges: the
+                                             // placeholder whose range is ignored
+    std::string answer{};                    // UnsafeAddress: the address as answered
+    PlaceholderProblem placeholderProblem{}; // KeptPlaceholder
+    FolderProblem folderProblem{};           // OutputFolder
+    std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable, LetterTooLarge
+    std::error_code error{};                 // the system's reason, where there is one
+    AnswerFitProblem fit{};                  // AnswerFit
+    std::size_t places = 0;                  // AnswerFit, one-line answers: the placeholders of the chosen letters
+    std::size_t placesAgainst = 0;           // ... of which put it mid-sentence (CapitalStart) or go on (FinalStop)
     std::size_t withStop = 0, withoutStop = 0;  // MixedItems: items that end in a full stop, and that do not
     std::size_t capitalised = 0, lowercase = 0; // MixedItems: items that start with a capital, and with a small letter
     std::string fixedAnswer{};                  // AnswerFit: the whole answer after the suggested fix

@@ -8,7 +8,9 @@
 #include "TextLines.h"
 #include "Wrap.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -136,14 +138,40 @@ std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateK
                 wrapped += "\r\n";
             first = false;
             // A line without a blank or a tab is one word, in the letters a web address on a
-            // line of its own: wrapping would cut it at a "." or "-" and break the link.
-            if (line.find_first_of(" \t") == std::string_view::npos)
+            // line of its own: wrapping would cut it at a "." or "-" and break the link. A
+            // letter's opening "Subject:" line is a mail header that mail programs read as one
+            // line, so it stays whole too.
+            const bool subject = wrapped.empty() && line.starts_with(kSubjectLineStart);
+            if (subject || line.find_first_of(" \t") == std::string_view::npos)
                 wrapped += line;
             else
                 appendWrappedLine(wrapped, line, codePage);
         },
         NulByte::IsText);
     return normalizeLines(wrapped, NulByte::IsText);
+}
+
+std::error_code tooLargeCause(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                              const CodePage& codePage)
+{
+    // The same letter with answers that can name no placeholder: "<" taken out, byte for byte.
+    ProjectRecord plain = record;
+    for (const FieldInfo& info : catalogue()) {
+        if (info.kind == FieldKind::Flag)
+            continue;
+        std::string text = record.text(info.field);
+        if (text.find('<') == std::string::npos)
+            continue;
+        std::replace(text.begin(), text.end(), '<', '(');
+        plain.setText(info.field, text);
+    }
+    const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
+    try {
+        if (letterBytes(templateBytes, kind, plain, SubstitutionPlan(form, plain, codePage), codePage))
+            return std::make_error_code(std::errc::file_too_large);
+    } catch (const std::bad_alloc&) {
+    }
+    return std::make_error_code(std::errc::value_too_large);
 }
 
 int progressPercent(int k, int total)
@@ -221,13 +249,22 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
             const std::string name = templates[static_cast<std::size_t>(k - 1)].fileName();
             const std::string bytes = readTemplate(templateFolder / name);
             const bool text = isTextTemplate(name);
-            const std::optional<std::string> letter =
-                letterBytes(bytes, text ? TemplateKind::Text : TemplateKind::Html, record, planFor(text), codePage);
-            if (!letter) {
-                const fs::path path = templateFolder / name;
-                throw FileError(FileError::Kind::TooLarge, path, std::make_error_code(std::errc::file_too_large),
-                                FileError::Role::Template);
+            const TemplateKind kind = text ? TemplateKind::Text : TemplateKind::Html;
+            std::optional<std::string> letter;
+            std::error_code cause;
+            try {
+                letter = letterBytes(bytes, kind, record, planFor(text), codePage);
+                if (!letter) {
+                    // The run ends here: its answers make room for those the cause is found with.
+                    plans[0].reset();
+                    plans[1].reset();
+                    cause = tooLargeCause(bytes, kind, record, codePage);
+                }
+            } catch (const std::bad_alloc&) {
+                cause = std::make_error_code(std::errc::not_enough_memory);
             }
+            if (!letter)
+                throw FileError(FileError::Kind::TooLarge, templateFolder / name, cause, FileError::Role::Template);
             addLetter(letters, result.outputFolder / name, *letter);
         }
     } catch (...) {

@@ -34,12 +34,22 @@ struct TemplateEntry
 std::vector<TemplateEntry> templateList(bool html, bool text);
 std::vector<TemplateEntry> templateList(const ProjectRecord& record);
 
+// A text letter that opens with this line carries its subject there; the line is never wrapped.
+inline constexpr std::string_view kSubjectLineStart = "Subject: ";
+
 // The letter for one template, from the template's bytes to the letter's bytes: lines
 // made whole, repeated lines written out for the record's lists, placeholders filled in the
 // kind's form by `plan` (made for that form and record), and a TEXT letter's lines wrapped.
 // Nothing when the filled text would pass kMaxLetterBytes.
 std::optional<std::string> letterBytes(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
                                        const SubstitutionPlan& plan, const CodePage& codePage);
+
+// Why the letter of a template would pass kMaxLetterBytes, as the error code of a
+// FileError(TooLarge): errc::file_too_large when answers that name placeholders make it grow
+// (it would fit with each placeholder filled once), errc::value_too_large when the answers and
+// lists themselves are too long.
+std::error_code tooLargeCause(std::string_view templateBytes, TemplateKind kind, const ProjectRecord& record,
+                              const CodePage& codePage);
 
 // The progress shown before template k (1 to total) is processed: 100 * k / total,
 // rounded to the nearest whole number.
@@ -98,8 +108,8 @@ struct RunResult
 // be read, Role::Letter for a letter that cannot be created or written, for the first template in the list whose letter
 // could not be written: the letters before it are the new ones, it and every later letter keep their old files, no
 // letter is ever half-written and no temporary file stays. A letter that stands under a symlink replaces the link. A
-// letter that would pass kMaxLetterBytes (answers that name placeholders filled again and again) ends the run with
-// FileError(TooLarge) naming its template; nothing is written for it.
+// letter that would pass kMaxLetterBytes ends the run with FileError(TooLarge) naming its template, its code the cause
+// (tooLargeCause(), or errc::not_enough_memory when memory ran out); nothing is written for it.
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <new>
 #include <utility>
 
 namespace quillomat {
@@ -110,8 +111,12 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
 {
     const PlaceholderForm form = kind == TemplateKind::Text ? PlaceholderForm::Text : PlaceholderForm::Html;
     LetterPreview preview;
-    const std::optional<std::string> letter =
-        letterBytes(templateBytes, kind, record, SubstitutionPlan(form, record, codePage), codePage);
+    std::optional<std::string> letter;
+    try {
+        letter = letterBytes(templateBytes, kind, record, SubstitutionPlan(form, record, codePage), codePage);
+    } catch (const std::bad_alloc&) {
+        // No memory left for the letter: the run would refuse it just the same.
+    }
     if (!letter) {
         preview.tooLarge = true;
         return preview;
@@ -128,8 +133,12 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
         if (info.kind == FieldKind::Line && isUnanswered(record.text(info.field)))
             marked.setText(info.field, markerOf(info.field) + record.text(info.field));
     }
-    const std::optional<std::string> withMarkers =
-        letterBytes(templateBytes, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+    std::optional<std::string> withMarkers;
+    try {
+        withMarkers = letterBytes(templateBytes, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+    } catch (const std::bad_alloc&) {
+        // The letter is shown without the marks of its missing answers.
+    }
     if (withMarkers) {
         std::size_t at = 0;      // into preview.text
         std::size_t counted = 0; // bytes other than CR and LF passed in the letter

@@ -295,17 +295,22 @@ std::vector<std::size_t> writtenNumbers(const RepeatedLine& line, const ProjectR
     return numbers;
 }
 
-std::optional<std::string> expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
-                                           const CodePage& codePage, std::size_t limit)
+namespace {
+
+// Counts what it is given instead of keeping it: the size of a text before it is built.
+struct ByteCount
 {
-    if (text.size() > limit)
-        return std::nullopt;
-    // Every list placeholder holds a "#": a text without one is left as it is, byte for byte.
-    if (text.find('#') == std::string_view::npos)
-        return std::string(text);
-    const NumberedSteps steps(form, codePage);
-    std::string out;
-    out.reserve(text.size());
+    std::size_t bytes = 0;
+    void append(std::string_view text) { bytes += text.size(); }
+    std::size_t size() const { return bytes; }
+};
+
+// Writes the text with its repeated lines written out into `out` (a string or a ByteCount);
+// false as soon as it passes `limit` bytes.
+template <typename Out>
+bool writeListLines(Out& out, std::string_view text, const NumberedSteps& steps, const ProjectRecord& record,
+                    std::size_t limit)
+{
     int number = 0;
     for (const TextLine& line : textLines(text)) {
         ++number;
@@ -315,7 +320,7 @@ std::optional<std::string> expandListLines(std::string_view text, PlaceholderFor
             out.append(line.text);
             out.append(line.ending);
             if (out.size() > limit)
-                return std::nullopt;
+                return false;
             continue;
         }
         const std::vector<std::size_t> numbers = writtenNumbers(*repeated, record);
@@ -343,9 +348,31 @@ std::optional<std::string> expandListLines(std::string_view text, PlaceholderFor
             else if (i + 1 < numbers.size())
                 out.append("\r\n");
             if (out.size() > limit)
-                return std::nullopt;
+                return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> expandListLines(std::string_view text, PlaceholderForm form, const ProjectRecord& record,
+                                           const CodePage& codePage, std::size_t limit)
+{
+    if (text.size() > limit)
+        return std::nullopt;
+    // Every list placeholder holds a "#": a text without one is left as it is, byte for byte.
+    if (text.find('#') == std::string_view::npos)
+        return std::string(text);
+    const NumberedSteps steps(form, codePage);
+    // Counted first, so that a text past the limit is refused without being built and the
+    // text is built into memory of its own size.
+    ByteCount count;
+    if (!writeListLines(count, text, steps, record, limit))
+        return std::nullopt;
+    std::string out;
+    out.reserve(count.size());
+    writeListLines(out, text, steps, record, limit);
     return out;
 }
 

@@ -154,7 +154,7 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             answerEnds.push_back(answerBytes.size());
         };
         if (step.numbered) {
-            for (const std::string_view item : record.items(step.answer))
+            for (const std::string_view item : record.items(step.answer, page))
                 add(item);
         } else {
             add(record.text(step.answer));

@@ -113,6 +113,21 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
         return fieldText(*finding.field, naming) + ": " + (list ? "no item listed" : "no answer") + ", used by " +
                plural(used, "letter", "letters") + ".";
     }
+    case FindingKind::LetterTooLarge:
+        return "The letter of template " + finding.path.string() + " would grow past " +
+               std::to_string(kMaxLetterBytes >> 20) + " MB: " +
+               (finding.error == std::errc::file_too_large
+                    ? "the answers name placeholders that are filled again and again."
+                    : "the answers and lists it shows are too long.");
+    case FindingKind::ItemTooLong:
+        return fieldText(*finding.field) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
+               numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " pass " +
+               std::to_string(ProjectRecord::kMaxItemLength) + " bytes: the letters show " +
+               (finding.numbers.size() == 1 ? "it" : "them") + " cut there.";
+    case FindingKind::ConflictingRanges:
+        return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " + finding.placeholder +
+               " asks for other items than the first range on its line, which governs the whole line: its range "
+               "is ignored.";
     case FindingKind::UnsafeAddress:
         return fieldText(*finding.field, naming) + ": \"" + finding.answer +
                "\" is no http:, https: or mailto: address, so the link of " +
@@ -159,8 +174,10 @@ FindingGroup findingGroup(const Finding& finding)
         return FindingGroup::Answers;
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
+    case FindingKind::ItemTooLong:
         return FindingGroup::Lists;
     case FindingKind::KeptPlaceholder:
+    case FindingKind::ConflictingRanges:
         return FindingGroup::Placeholders;
     case FindingKind::AnswerFit:
         return severity(finding) == Severity::Advice ? FindingGroup::Advice : FindingGroup::Answers;

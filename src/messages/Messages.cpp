@@ -78,10 +78,16 @@ std::string fileErrorText(const FileError& error)
     switch (error.kind()) {
     case FileError::Kind::NotAProject:
         return quoted(error.path()) + " is not a project file: it holds " + error.code().message();
-    case FileError::Kind::TooLarge:
+    case FileError::Kind::TooLarge: {
+        // The code says why: answers that name placeholders, answers too long in themselves,
+        // or no memory left to fill the letter.
+        const std::string cause =
+            error.code() == std::errc::file_too_large ? "the answers name placeholders that are filled again and again"
+            : error.code() == std::errc::not_enough_memory ? "there is not enough memory to fill it"
+                                                           : "the answers and lists it shows are too long";
         return "The letter of template " + quoted(error.path()) + " would grow past " +
-               std::to_string(kMaxLetterBytes >> 20) +
-               " MB: the answers name placeholders that are filled again and again. No letter was written for it";
+               std::to_string(kMaxLetterBytes >> 20) + " MB: " + cause + ". No letter was written for it";
+    }
     case FileError::Kind::CannotOpen:
         if (error.role() == FileError::Role::Project) {
             // The project file's own words, with the system's reason where they give only a number.

@@ -102,6 +102,30 @@ std::vector<std::string_view> ProjectRecord::items(Field field) const
     return result;
 }
 
+std::vector<std::string_view> ProjectRecord::items(Field field, const CodePage& codePage) const
+{
+    std::vector<std::string_view> result = items(field);
+    const std::string_view text = m_texts[textIndex(field)];
+    for (std::string_view& item : result) {
+        if (item.size() < kMaxItemLength)
+            continue;
+        // The whole line, from which the item was cut: the last character that fits ends it.
+        const std::size_t at = static_cast<std::size_t>(item.data() - text.data());
+        const std::string_view line = text.substr(at, text.find("\r\n", at) - at);
+        if (line.size() <= kMaxItemLength)
+            continue;
+        std::size_t end = 0;
+        while (end < kMaxItemLength) {
+            const std::size_t next = end + std::max<std::size_t>(1, codePage.charLength(static_cast<unsigned char>(line[end])));
+            if (next > kMaxItemLength)
+                break;
+            end = next;
+        }
+        item = item.substr(0, end);
+    }
+    return result;
+}
+
 std::size_t ProjectRecord::itemCount(Field field) const
 {
     assert(fieldInfo(field).kind == FieldKind::List);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "CodePage.h"
 
 #include <array>
 #include <string>
@@ -38,6 +39,9 @@ public:
     // The items of a list answer: its lines, without an empty last line, each cut to
     // kMaxItemLength bytes. The views point into the record and live until it changes.
     std::vector<std::string_view> items(Field field) const;
+    // The same, each item cut where the code page says a character ends, so that a cut never
+    // falls inside a multi-byte character.
+    std::vector<std::string_view> items(Field field, const CodePage& codePage) const;
     std::size_t itemCount(Field field) const;
 
     bool operator==(const ProjectRecord&) const = default;

@@ -38,6 +38,7 @@ std::optional<Field> questionOf(const Finding& finding)
     case FindingKind::UnsafeAddress:
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
+    case FindingKind::ItemTooLong:
     case FindingKind::AnswerFit:
         return finding.field;
     default:

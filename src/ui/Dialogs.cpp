@@ -208,7 +208,7 @@ std::optional<QString> SystemDialogs::saveFileName(QWidget* parent, const QStrin
         if (!chosen || QFileInfo(*chosen).absoluteDir().exists())
             return chosen;
         execBox(BoxKind::Warning, parent, title,
-                QStringLiteral("The folder \"%1\" does not exist.")
+                QObject::tr("The folder \"%1\" does not exist.")
                     .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath())));
         offered = *chosen;
     }

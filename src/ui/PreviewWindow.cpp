@@ -128,9 +128,10 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         return page;
     }
     out.remove(QLatin1Char('\r'));
-    // The <pre> keeps the lines and blanks; the font is the document's own, chosen to be
-    // fixed-pitch, which a family named here could override with one that is not.
-    out = QStringLiteral("<pre>") + out + QStringLiteral("</pre>");
+    // The <pre> keeps the lines and blanks. Left to itself it may be drawn in a family that is
+    // not fixed-pitch on some systems: the family chosen to be fixed-pitch is named here.
+    out = QStringLiteral("<pre style=\"font-family:'%1'\">").arg(fixedPitchFont().family()) + out +
+          QStringLiteral("</pre>");
     return page;
 }
 
@@ -278,8 +279,8 @@ void PreviewWindow::refresh()
     }
     m_shown = previewLetter(bytes, entry.kind, m_record, systemCodePage());
     if (m_shown.tooLarge) {
-        showError(FileError(FileError::Kind::TooLarge, path, std::make_error_code(std::errc::file_too_large),
-                            FileError::Role::Template));
+        showError(FileError(FileError::Kind::TooLarge, path,
+                            tooLargeCause(bytes, entry.kind, m_record, systemCodePage()), FileError::Role::Template));
         return;
     }
     m_page = previewPage(m_shown, entry.kind);

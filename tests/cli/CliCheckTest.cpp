@@ -233,5 +233,32 @@ TEST_F(CliCheckTest, GenerateWithoutStrictStillWritesIncompleteLetters)
     EXPECT_EQ(listFolder(dir / "out").size(), 100u);
 }
 
+// A letter that would pass the limit: check names it and its cause, --strict writes nothing,
+// and a plain run stops there with the same cause.
+TEST_F(CliCheckTest, LetterTooLargeIsForeseen)
+{
+    writeBytes(templates / "Template24.txt", "<product> <product>\r\n");
+    writeBytes(project, "[Project]\r\nCB3=1\r\nOutputDirectory=" + (dir / "out").string() +
+                            "\r\nTopic=golf\r\nDiscoveries=a~~b\r\nProduct=" + std::string(std::size_t{33} << 20, 'x') +
+                            "\r\n");
+    const std::string said = "The letter of template " + (templates / "Template24.txt").string() +
+                             " would grow past 64 MB: the answers and lists it shows are too long.";
+    const CommandResult checked = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(checked.exitCode, kExitFailure);
+    EXPECT_EQ(checked.out, "What stops the run:\n  " + said + "\n1 thing to fix.\n");
+
+    const CommandResult strict = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(strict.exitCode, kExitFailure);
+    EXPECT_NE(strict.err.find(said), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+
+    const CommandResult plain = run({"generate", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(plain.exitCode, kExitFailure);
+    EXPECT_NE(plain.err.find("The letter of template \"" + (templates / "Template24.txt").string() +
+                             "\" would grow past 64 MB: the answers and lists it shows are too long."),
+              std::string::npos)
+        << plain.err;
+}
+
 } // namespace
 } // namespace quillomat::test

@@ -3,6 +3,7 @@
 #include "ProjectFile.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -125,6 +126,64 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"  mailto:jo@example.com", true}, AddressCase{"javascript:alert(1)", false},
                       AddressCase{"\" onmouseover=\"alert(2)", false}, AddressCase{"example.com/buy", false},
                       AddressCase{"data:text/html,hi", false}));
+
+// What would make the run refuse a letter is found by the check, with its real cause.
+TEST_F(CheckTest, LetterThatWouldPassTheLimitStopsTheRun)
+{
+    write(kText1, "<product> <product>\r\n");
+    write(kText2, "<activity>\r\n");
+    record.setText(Field::Product, std::string(std::size_t{33} << 20, 'x'));
+    std::vector<Finding> findings = check();
+    ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::LetterTooLarge});
+    EXPECT_EQ(findings[0].letter->fileName(), "Template1.txt");
+    EXPECT_EQ(findings[0].path, templates / "Template1.txt");
+    EXPECT_EQ(findings[0].error, std::errc::value_too_large);
+    EXPECT_TRUE(stopsTheRun(findings[0]));
+
+    // Sixteen times the next placeholder in each answer: filled again and again.
+    record.setText(Field::Product, "");
+    const Field chain[] = {Field::Topic, Field::Experts, Field::Product, Field::Site, Field::Location};
+    const char* next[] = {"<experts>", "<product>", "<name>", "<location>", "<practitioners>"};
+    for (std::size_t i = 0; i < std::size(chain); ++i) {
+        std::string answer;
+        for (int k = 0; k < 16; ++k)
+            answer += next[i];
+        record.setText(chain[i], answer);
+    }
+    record.setText(Field::practitioners, std::string(200, 'p'));
+    findings = check();
+    ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::LetterTooLarge});
+    EXPECT_EQ(findings[0].letter->fileName(), "Template2.txt");
+    EXPECT_EQ(findings[0].error, std::errc::file_too_large);
+}
+
+TEST_F(CheckTest, ItemsPastTheLengthLimitAreNamed)
+{
+    write(kText1, "<fact #>\r\n");
+    record.setText(Field::Facts, "short\r\n" + std::string(ProjectRecord::kMaxItemLength, 'a') + "\r\n" +
+                                     std::string(ProjectRecord::kMaxItemLength + 1, 'b') + "\r\nend");
+    const std::vector<Finding> findings = check();
+    ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::ItemTooLong});
+    EXPECT_EQ(findings[0].field, Field::Facts);
+    EXPECT_EQ(findings[0].numbers, std::vector<std::size_t>{3});
+    EXPECT_EQ(findings[0].itemCount, 4u);
+    EXPECT_FALSE(stopsTheRun(findings[0]));
+}
+
+TEST_F(CheckTest, TwoRangesOnOneLineAreNamed)
+{
+    write(kText1, "About <activity>\r\n<fact #..2> and <discovery #3..>\r\n<fact #>\r\n");
+    record.setText(Field::Facts, "a\r\nb");
+    record.setText(Field::Discoveries, "a\r\nb\r\nc");
+    std::vector<Finding> findings = check();
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [](const Finding& f) { return f.kind != FindingKind::ConflictingRanges; }),
+                   findings.end());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].letter->fileName(), "Template1.txt");
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_EQ(findings[0].placeholder, "<discovery #3..>");
+}
 
 TEST_F(CheckTest, ShortListNamesTheLettersAndNumbersItLacks)
 {

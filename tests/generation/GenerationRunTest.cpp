@@ -494,6 +494,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongLineFromAnAnswerIsWrapped", TemplateKind::Text,
                  words(11, "abcd") + " <activity> " + words(4, "abcd"),
                  words(11, "abcd") + " golf " + words(1, "abcd") + " \r\n" + words(3, "abcd") + "\r\n"},
+        LineCase{"SubjectLineIsKeptWhole", TemplateKind::Text, "Subject: " + kLongLine + "\r\n" + kLongLine,
+                 "Subject: " + kLongLine + "\r\n" + kWrappedLongLine},
+        LineCase{"SubjectLaterInTheLetterIsWrapped", TemplateKind::Text, "a\r\nSubject: " + kLongLine,
+                 "a\r\nSubject: " + words(11, "abcd") + " \r\n" + words(5, "abcd") + "\r\n"},
         LineCase{"HtmlUsesTheHtmlForm", TemplateKind::Html, "&lt;activity&gt; <activity>\r\n", "golf <activity>\r\n"},
         LineCase{"TextUsesTheTextForm", TemplateKind::Text, "&lt;activity&gt; <activity>\r\n",
                  "&lt;activity&gt; golf\r\n"},
@@ -557,6 +561,32 @@ TEST_P(UnreadableTemplateTest, StopsWithCannotOpenAndTheSystemsReason)
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt"}));
     EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
+}
+
+// An answer too long in itself is named as the cause, not placeholders filled again and again;
+// so is a list whose lines would pass the limit while they are written out.
+TEST_F(GenerationRunTest, LetterOfTooLongAnswersNamesThemAsTheCause)
+{
+    chooseOnly(Field::CheckBox3);
+    outputTo(dir / "out");
+    writeBytes(templatePath("Template2.txt"), "<product> <product>\r\n");
+    writeBytes(templatePath("Template3.txt"), std::string(10000, '.') + "<fact #>\r\n");
+    record.setText(Field::Product, std::string(std::size_t{33} << 20, 'x'));
+    std::string facts;
+    for (int i = 0; i < 7000; ++i)
+        facts += "f\r\n";
+    record.setText(Field::Facts, facts);
+    for (const char* tooLarge : {"Template2.txt", "Template3.txt"}) {
+        try {
+            run();
+            ADD_FAILURE() << "the run ended without a FileError";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind(), FileError::Kind::TooLarge);
+            EXPECT_EQ(error.path(), templatePath(tooLarge));
+            EXPECT_EQ(error.code(), std::errc::value_too_large);
+        }
+        record.setText(Field::Product, "P");
+    }
 }
 
 std::vector<UnreadableCase> unreadableCases()

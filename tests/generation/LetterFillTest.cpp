@@ -32,7 +32,7 @@ std::optional<std::string> stepByStep(std::string text, PlaceholderForm form, co
                 return std::nullopt;
             continue;
         }
-        const std::vector<std::string_view> items = record.items(step.answer);
+        const std::vector<std::string_view> items = record.items(step.answer, page);
         for (std::size_t n = 1; n <= items.size(); ++n) {
             if (!apply(inForm(std::string(step.opening) + std::to_string(n) + std::string(step.closing), form),
                        answerInForm(items[n - 1], form, page)))

@@ -65,7 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Cannot replace file \"/data/golf/p.prj\". Operation not permitted"},
                     FileErrorCase{"TooLarge", Kind::TooLarge, Role::Template, EFBIG,
                                   "The letter of template \"/data/golf/p.prj\" would grow past 64 MB: the answers name "
-                                  "placeholders that are filled again and again. No letter was written for it"}),
+                                  "placeholders that are filled again and again. No letter was written for it"},
+                    FileErrorCase{"TooLong", Kind::TooLarge, Role::Template, EOVERFLOW,
+                                  "The letter of template \"/data/golf/p.prj\" would grow past 64 MB: the answers "
+                                  "and lists it shows are too long. No letter was written for it"},
+                    FileErrorCase{"NoMemory", Kind::TooLarge, Role::Template, ENOMEM,
+                                  "The letter of template \"/data/golf/p.prj\" would grow past 64 MB: there is not "
+                                  "enough memory to fill it. No letter was written for it"}),
     [](const testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(Messages, NoProjectSaysWhatTheFileHolds)

@@ -266,8 +266,8 @@ What you get
 )"));
     const std::string readme = output("README.md");
     EXPECT_NE(
-        readme.find("| 1 | Lists | Lists | list-led | short | discovery #, bonus #, bonus # description, badlogic part "
-                    "#..3, badlogic part # consequence, testimonial quote #, testimonial name #, fact #2.. |"),
+        readme.find("| 1 | Lists | list-led | short | discovery #, bonus #, bonus # description, badlogic part "
+                    "#..3, badlogic part # consequence, testimonial quote #, testimonial name #, fact #2.. | Lists |"),
         std::string::npos)
         << readme;
 }
@@ -403,13 +403,12 @@ TEST_F(RenderLetters, ReadmeListsTheLettersWithTheirAnswersInShort)
            "<fact 5> <bonus 1 description> <bonus 3 description> <bonus 4 description>\n");
     ASSERT_EQ(render().exitCode, 0);
     const std::string readme = output("README.md");
-    EXPECT_NE(readme.find("| 1 | Meet \\<product> -- the \"easy\" way | Meet \\<product> -- \"easy\" | story letter | "
-                          "long | product, practitioners, "
+    EXPECT_NE(readme.find("| 1 | Meet \\<product> -- the \"easy\" way | story letter | long | product, practitioners, "
                           "practitioner(s), discovery 1-2, correction 1-2, testimonial quote 1, testimonial name 1, "
-                          "guarantee, location, webpage, bonus 3 |\r\n"),
+                          "guarantee, location, webpage, bonus 3 | Meet \\<product> -- \"easy\" |\r\n"),
               std::string::npos)
         << readme;
-    EXPECT_NE(readme.find("| 7 | Seven | Seven | fact-led | medium | fact 1-3/5, bonus 1/3-4 description |\r\n"),
+    EXPECT_NE(readme.find("| 7 | Seven | fact-led | medium | fact 1-3/5, bonus 1/3-4 description | Seven |\r\n"),
               std::string::npos)
         << readme;
     EXPECT_NE(readme.find("2 letters: 0 short, 1 medium, 1 long."), std::string::npos) << readme;

@@ -128,19 +128,20 @@ std::string renderReadme(const std::vector<Letter>& letters, const std::vector<s
            "\n"
         << letters.size() << " letters: " << lengths["short"] << " short, " << lengths["medium"] << " medium, "
         << lengths["long"]
-        << " long. The last column lists the placeholders each letter uses, without\n"
+        << " long. \"Answers used\" lists the placeholders each letter uses, without\n"
            "their brackets (\"fact 1-3\" stands for fact 1 to fact 3, \"fact 1/3\" for fact 1 and fact 3).\n"
            "\"fact #\" is a line written once for every fact the seller lists, \"fact #..3\" one for each of at\n"
            "most the first three, \"fact #2..\" one for each from the second on; the bonus lists start at\n"
            "bonus 3, as bonus 1 and bonus 2 are answers of their own.\n"
            "\n"
-           "| # | Title | Subject | Angle | Length | Answers used |\n"
+           "| # | Title | Angle | Length | Answers used | Subject |\n"
            "|---:|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const Letter& letter = letters[i];
-        out << "| " << letter.number << " | " << markdownCell(letter.title) << " | " << markdownCell(letter.subject)
-            << " | " << markdownCell(letter.angle) << " | " << letter.length << " | "
-            << markdownCell(answersUsed(letter, texts[i])) << " |\n";
+        // The angle stays the third column: the program reads it from here to name the letters.
+        out << "| " << letter.number << " | " << markdownCell(letter.title) << " | " << markdownCell(letter.angle)
+            << " | " << letter.length << " | " << markdownCell(answersUsed(letter, texts[i])) << " | "
+            << markdownCell(letter.subject) << " |\n";
     }
     std::string text = out.str();
     std::string crlf;
