@@ -120,7 +120,7 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
                     ? "the answers name placeholders that are filled again and again."
                     : "the answers and lists it shows are too long.");
     case FindingKind::ItemTooLong:
-        return fieldText(*finding.field) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
+        return fieldText(*finding.field, naming) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
                numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " pass " +
                std::to_string(ProjectRecord::kMaxItemLength) + " bytes: the letters show " +
                (finding.numbers.size() == 1 ? "it" : "them") + " cut there.";
