@@ -5,6 +5,8 @@
 #include "CliProject.h"
 #include "FileSystem.h"
 
+#include <algorithm>
+
 namespace quillomat {
 
 void printFindings(const std::vector<Finding>& findings, std::ostream& out)
@@ -18,9 +20,17 @@ void printFindings(const std::vector<Finding>& findings, std::ostream& out)
                 out << findingGroupHeading(group) << '\n';
             headed = true;
             out << "  " << findingText(finding) << '\n';
+            if (const std::string fix = findingFixText(finding); !fix.empty())
+                out << "    " << fix << '\n';
         }
     }
-    out << findingCountText(findings.size()) << '\n';
+    out << findingCountText(findings) << '\n';
+}
+
+bool needsFixing(const std::vector<Finding>& findings)
+{
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& finding) { return severity(finding) != Severity::Advice; });
 }
 
 int runCheckCommand(const RunOptions& options, CliStreams streams)
@@ -35,7 +45,7 @@ int runCheckCommand(const RunOptions& options, CliStreams streams)
             return kExitOk;
         }
         printFindings(findings, streams.out);
-        return kExitFailure;
+        return needsFixing(findings) ? kExitFailure : kExitOk;
     } catch (...) {
         return printCurrentException(streams);
     }

@@ -62,11 +62,14 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
     try {
         if (options.strict) {
             const std::vector<Finding> findings = checkProject(project->record, project->settings, systemCodePage());
-            if (!findings.empty()) {
+            if (needsFixing(findings)) {
                 printFindings(findings, streams.err);
                 streams.err << "Nothing was written: --strict refuses to write while the check finds a problem.\n";
                 return kExitFailure;
             }
+            // Advice is shown and the letters are written with the answers as they are.
+            if (!findings.empty())
+                printFindings(findings, streams.err);
         }
 
         TerminalProgress progress(streams.err, streams.errIsTerminal);

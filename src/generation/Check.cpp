@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "AnswerFit.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "ListLines.h"
@@ -27,6 +28,8 @@ struct FieldUse
     std::vector<LetterUse> letters;     // every letter that uses it, numbers = its fixed numbers
     std::set<std::size_t> fixedNumbers; // lists: every fixed number some letter names
     std::vector<std::pair<std::size_t, std::optional<std::size_t>>> ranges; // lists: ranges of item lines
+    std::vector<LetterUse> emptyFrames; // lists: letters whose item lines stand alone in their frame
+    ContextCount context;               // one-line answers: where the placeholders stand
 };
 
 using Uses = std::array<FieldUse, kFieldCount>;
@@ -47,6 +50,68 @@ LetterUse& letterUse(FieldUse& use, const TemplateEntry& letter)
 bool isTextTemplate(const TemplateEntry& entry)
 {
     return entry.kind == TemplateKind::Text;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// What starts a line as an item of a list: its bullet ("* ", "- ") or its leading tags
+// ("<li>"), blanks left out. Empty for a line of running text.
+std::string itemPrefix(std::string_view line, bool html)
+{
+    std::string prefix;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (!html && (c == '*' || c == '-')) {
+            prefix += c;
+            ++i;
+        } else if (html && c == '<') {
+            const std::size_t close = line.find('>', i);
+            if (close == std::string_view::npos)
+                break;
+            prefix += line.substr(i, close - i + 1);
+            i = close + 1;
+        } else {
+            break;
+        }
+    }
+    // A line of tags only ("<ul>") frames items but is none.
+    return i < line.size() ? prefix : std::string();
+}
+
+// True when the item line `number` (1-based) of `lines` has a neighbour item of the same form
+// that is no item line itself: the frame around the list holds that item even when the list
+// is empty.
+bool hasNeighbourItem(const std::vector<std::string_view>& lines, const std::set<int>& itemLines, int number, bool html)
+{
+    const std::string prefix = itemPrefix(lines[static_cast<std::size_t>(number - 1)], html);
+    if (prefix.empty())
+        return false;
+    for (const int step : {-1, 1}) {
+        int n = number + step;
+        while (itemLines.contains(n))
+            n += step;
+        if (n >= 1 && n <= static_cast<int>(lines.size()) &&
+            itemPrefix(lines[static_cast<std::size_t>(n - 1)], html) == prefix)
+            return true;
+    }
+    return false;
 }
 
 // Line `number` (from 1) of a text, without its line break; lines end at CR LF, lone CR or lone LF.
@@ -100,15 +165,29 @@ void scanTemplate(const TemplateEntry& entry, std::string_view templateBytes, co
             continue;
         }
         const SubstitutionStep& step = substitutionSteps()[*p.step];
-        if (!step.numbered)
-            letterUse(useOf(uses, step.answer), entry);
+        if (!step.numbered) {
+            FieldUse& use = useOf(uses, step.answer);
+            letterUse(use, entry);
+            use.context.add(placeholderContext(bytes, p.offset, p.length, form));
+        }
     }
 
+    std::vector<std::string_view> lines;
+    std::set<int> itemLines;
+    if (!lists.repeated.empty()) {
+        lines = splitLines(bytes);
+        for (const RepeatedLine& line : lists.repeated)
+            itemLines.insert(line.line);
+    }
     for (const RepeatedLine& line : lists.repeated) {
+        const bool framed = !hasNeighbourItem(lines, itemLines, line.line, form == PlaceholderForm::Html);
         for (const NumberedPlaceholder& p : line.lists) {
             FieldUse& use = useOf(uses, substitutionSteps()[p.step].answer);
             letterUse(use, entry);
             use.ranges.push_back({std::max(line.range.first, firstFilledItem(p.step)), line.range.last});
+            if (framed && (use.emptyFrames.empty() || use.emptyFrames.back().letter.number != entry.number ||
+                           use.emptyFrames.back().letter.kind != entry.kind))
+                use.emptyFrames.push_back({entry, {}});
         }
     }
     for (const FixedPlaceholder& fixed : lists.fixed) {
@@ -186,6 +265,170 @@ void checkOutputFolder(const fs::path& folder, const fs::path& templateFolder,
     }
 }
 
+// A one-line answer typed as a sentence of its own where most places put it inside one.
+void addLineFit(const ProjectRecord& record, Field field, const FieldUse& use, std::vector<Finding>& findings)
+{
+    const ContextCount& context = use.context;
+    const std::string& answer = record.text(field);
+    // After a colon a fragment wants its small letter, and a sentence may keep its capital.
+    const bool sentence = isSentence(answer);
+    const std::size_t against = context.middle + (sentence ? 0 : context.colon);
+    if (!isNameAnswer(field) && against > context.places() - against) {
+        if (std::optional<std::string> fixed = loweredFirstLetter(answer)) {
+            Finding finding{FindingKind::AnswerFit, field};
+            finding.fit = AnswerFitProblem::CapitalStart;
+            finding.letters = use.letters;
+            finding.answer = answer;
+            finding.places = context.places();
+            finding.placesAgainst = against;
+            finding.fixedAnswer = std::move(*fixed);
+            findings.push_back(std::move(finding));
+        }
+    }
+    if (context.goesOn > context.ends) {
+        if (std::optional<std::string> fixed = withoutFinalStop(answer)) {
+            Finding finding{FindingKind::AnswerFit, field};
+            finding.fit = AnswerFitProblem::FinalStop;
+            finding.letters = use.letters;
+            finding.answer = answer;
+            finding.places = context.places();
+            finding.placesAgainst = context.goesOn;
+            finding.fixedAnswer = std::move(*fixed);
+            findings.push_back(std::move(finding));
+        }
+    }
+}
+
+// The bonuses the letters show: bonus 1 and bonus 2 when answered, and every other bonus listed.
+std::size_t bonusesGiven(const ProjectRecord& record)
+{
+    std::size_t given = 0;
+    for (const Field one : {Field::bonus_1, Field::bonus_2}) {
+        if (!isUnanswered(record.text(one)))
+            ++given;
+    }
+    const std::vector<std::string_view> items = record.items(Field::Bonuses);
+    for (std::size_t n = firstItemShown(Field::Bonuses); n <= items.size(); ++n) {
+        if (!isUnanswered(items[n - 1]))
+            ++given;
+    }
+    return given;
+}
+
+void addBonusCount(const ProjectRecord& record, const FieldUse& use, std::vector<Finding>& findings)
+{
+    const std::string& answer = record.text(Field::number_of_bonuses);
+    const std::optional<StatedNumber> stated = statedNumber(answer);
+    const std::size_t given = bonusesGiven(record);
+    if (!stated || stated->value == given || given == 0)
+        return;
+    Finding finding{FindingKind::AnswerFit, Field::number_of_bonuses};
+    finding.fit = AnswerFitProblem::BonusCount;
+    finding.letters = use.letters;
+    finding.answer = answer;
+    finding.itemCount = given;
+    finding.fixedAnswer = withNumber(answer, *stated, given);
+    findings.push_back(std::move(finding));
+}
+
+// How an item ends: in a full stop, in nothing, or in what neither side of a mix is about
+// ("!", "?", an ellipsis, an initial or an abbreviation such as "Ali R." or "etc.").
+enum class ItemEnd
+{
+    Stop,
+    Bare,
+    Other,
+};
+
+ItemEnd itemEnd(std::string_view item)
+{
+    const std::size_t last = item.find_last_not_of(" \t");
+    if (last == std::string_view::npos)
+        return ItemEnd::Other;
+    const char c = item[last];
+    if (c == '.') {
+        const std::optional<std::string> without = withoutFinalStop(item);
+        // An initial: a one-letter word before the stop.
+        const bool initial = last >= 1 && (last == 1 || item[last - 2] == ' ' || item[last - 2] == '.');
+        return without && !initial ? ItemEnd::Stop : ItemEnd::Other;
+    }
+    if (c == '!' || c == '?' || c == ')' || c == '"' || c == '\'' || c == ':' || c == ';' || c == ',')
+        return ItemEnd::Other;
+    return ItemEnd::Bare;
+}
+
+// Items that end in a full stop beside items that do not, or start with a capital beside
+// items that start small. The fix takes the way most items are written (on a tie: no full
+// stop, a capital), and leaves alone what a rule cannot tell: an item that starts with "I",
+// an acronym or a title, an ellipsis, an abbreviation.
+void addItemsFit(const ProjectRecord& record, Field field, std::vector<Finding>& findings)
+{
+    const std::vector<std::string_view> items = record.items(field);
+    Finding finding{FindingKind::AnswerFit, field};
+    finding.fit = AnswerFitProblem::MixedItems;
+    // Names (the authors of the testimonials) keep their capitals.
+    const bool namesOnly = field == Field::TestimonialAuthors;
+    for (std::size_t n = firstItemShown(field); n <= items.size(); ++n) {
+        const std::string_view item = items[n - 1];
+        if (isUnanswered(item))
+            continue;
+        if (const ItemEnd end = itemEnd(item); end != ItemEnd::Other)
+            ++(end == ItemEnd::Stop ? finding.withStop : finding.withoutStop);
+        const std::size_t first = item.find_first_not_of(" \t");
+        const char c = item[first];
+        if (!namesOnly && c >= 'a' && c <= 'z')
+            ++finding.lowercase;
+        else if (!namesOnly && c >= 'A' && c <= 'Z')
+            ++finding.capitalised;
+    }
+    const bool mixedStops = finding.withStop > 0 && finding.withoutStop > 0;
+    const bool mixedCapitals = finding.capitalised > 0 && finding.lowercase > 0;
+    if (!mixedStops && !mixedCapitals)
+        return;
+    const bool keepStops = finding.withStop > finding.withoutStop;
+    const bool keepCapitals = finding.capitalised >= finding.lowercase;
+
+    // The fix rewrites the answer line by line, so that blank lines and the lines before the
+    // first item shown stay as they are.
+    const std::string& text = record.text(field);
+    std::string fixed;
+    std::size_t start = 0;
+    std::size_t number = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        ++number;
+        if (number >= firstItemShown(field) && !isUnanswered(line)) {
+            const ItemEnd end = itemEnd(line);
+            if (mixedStops && !keepStops && end == ItemEnd::Stop)
+                line = *withoutFinalStop(line);
+            else if (mixedStops && keepStops && end == ItemEnd::Bare)
+                line = line.substr(0, line.find_last_not_of(" \t") + 1) + ".";
+            if (mixedCapitals) {
+                const std::size_t first = line.find_first_not_of(" \t");
+                if (keepCapitals && line[first] >= 'a' && line[first] <= 'z')
+                    line[first] = static_cast<char>(line[first] - 'a' + 'A');
+                else if (!keepCapitals)
+                    if (std::optional<std::string> lowered = loweredFirstLetter(line))
+                        line = line.substr(0, first) + *lowered;
+            }
+        }
+        fixed += line;
+        if (last)
+            break;
+        fixed += "\r\n";
+        start = end + 2;
+    }
+    if (fixed == text)
+        return;
+    finding.itemCount = finding.withStop + finding.withoutStop;
+    finding.fixedAnswer = std::move(fixed);
+    findings.push_back(std::move(finding));
+}
+
 void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector<Finding>& findings)
 {
     for (const FieldInfo& info : catalogue()) {
@@ -204,6 +447,10 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
                     finding.answer = record.text(info.field);
                 findings.push_back(std::move(finding));
             }
+            if (!unanswered)
+                addLineFit(record, info.field, use, findings);
+            if (info.field == Field::number_of_bonuses && !unanswered)
+                addBonusCount(record, use, findings);
             continue;
         }
 
@@ -220,10 +467,21 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
                 tooLong.numbers.push_back(n);
         }
         if (count == 0) {
+            // Item lines of an empty list are left out; only a frame left with nothing in it,
+            // or an item named by its number, shows that something is missing.
             Finding finding{FindingKind::Unanswered, info.field};
-            for (const LetterUse& letter : use.letters)
-                finding.letters.push_back({letter.letter, {}});
-            findings.push_back(std::move(finding));
+            for (const LetterUse& letter : use.letters) {
+                const bool framed =
+                    !letter.numbers.empty() ||
+                    std::any_of(use.emptyFrames.begin(), use.emptyFrames.end(), [&letter](const LetterUse& framedUse) {
+                        return framedUse.letter.number == letter.letter.number &&
+                               framedUse.letter.kind == letter.letter.kind;
+                    });
+                if (framed)
+                    finding.letters.push_back({letter.letter, {}});
+            }
+            if (!finding.letters.empty())
+                findings.push_back(std::move(finding));
             continue;
         }
 
@@ -263,6 +521,8 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         }
         if (!unshown.numbers.empty())
             findings.push_back(std::move(unshown));
+        if (!use.letters.empty())
+            addItemsFit(record, info.field, findings);
     }
 }
 
@@ -349,6 +609,26 @@ bool isLinkAddress(std::string_view address)
             return true;
     }
     return false;
+}
+
+Severity severity(const Finding& finding)
+{
+    if (stopsTheRun(finding))
+        return Severity::StopsTheRun;
+    if (finding.kind == FindingKind::AnswerFit && finding.fit != AnswerFitProblem::BonusCount)
+        return Severity::Advice;
+    return Severity::MissingAnswer;
+}
+
+bool hasFix(const Finding& finding)
+{
+    return finding.kind == FindingKind::AnswerFit && finding.field.has_value();
+}
+
+void applyFix(ProjectRecord& record, const Finding& finding)
+{
+    if (hasFix(finding))
+        record.setText(*finding.field, finding.fixedAnswer);
 }
 
 bool stopsTheRun(const Finding& finding)

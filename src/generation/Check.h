@@ -31,6 +31,24 @@ enum class FindingKind
     LetterTooLarge,     // a letter would pass kMaxLetterBytes: error says why, as tooLargeCause() does
     ItemTooLong,        // items of a list longer than kMaxItemLength bytes, which the letters show cut
     ConflictingRanges,  // a line names two different item ranges: the first governs it, the other is ignored
+    AnswerFit,          // an answer that reads wrong where the letters put it: see AnswerFitProblem
+};
+
+// How much a finding matters: the run cannot go on; a letter would lack or misstate an answer;
+// or advice, the letters being whole but reading better with the suggested fix.
+enum class Severity
+{
+    StopsTheRun,
+    MissingAnswer,
+    Advice,
+};
+
+enum class AnswerFitProblem
+{
+    CapitalStart, // a one-line answer starts with a capital where most places put it mid-sentence
+    FinalStop,    // a one-line answer ends in a full stop where most places go on with the sentence
+    MixedItems,   // a list's items are punctuated unlike each other (full stops, first capitals)
+    BonusCount,   // the stated number of bonuses is not the number of bonuses given
 };
 
 enum class FolderProblem
@@ -73,13 +91,28 @@ struct Finding
     FolderProblem folderProblem{};           // OutputFolder
     std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable, LetterTooLarge
     std::error_code error{};                 // the system's reason, where there is one
+    AnswerFitProblem fit{};                  // AnswerFit
+    std::size_t places = 0;                  // AnswerFit, one-line answers: the placeholders of the chosen letters
+    std::size_t placesAgainst = 0;           // ... of which put it mid-sentence (CapitalStart) or go on (FinalStop)
+    std::size_t withStop = 0, withoutStop = 0;  // MixedItems: items that end in a full stop, and that do not
+    std::size_t capitalised = 0, lowercase = 0; // MixedItems: items that start with a capital, and with a small letter
+    std::string fixedAnswer{};                  // AnswerFit: the whole answer after the suggested fix
 };
 
 // Checks what a run with the same record and settings would meet. Reads every chosen
 // template once and writes nothing. Findings come in this order: what stops the run
 // (nothing chosen, output folder, letter files, templates), then the questions and lists in
-// record order (for one list: Unanswered, TooFewItems, UnshownItems), then kept placeholders
-// by letter and line. No findings means the run would write every letter whole.
+// record order (for one list: Unanswered, TooFewItems, UnshownItems, AnswerFit), then kept
+// placeholders by letter and line. No findings means the run would write every letter whole
+// and every answer reads as it should where it lands.
+//
+// An empty list is Unanswered only where a letter would show an empty frame: where it names
+// an item by number, or where its item lines stand alone between their neighbours (an
+// introduction and then nothing). Item lines that follow other items of the same form (the
+// bonus lines after "* <bonus 1>" and "* <bonus 2>") leave no frame empty.
+//
+// Whether an answer opens a sentence or lands mid-sentence, and whether the sentence goes
+// on after it, is read from the same pass over the chosen templates, at no extra read.
 std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings& settings, const CodePage& codePage);
 
 // True for an answer that says nothing: empty, or blanks and tabs only.
@@ -92,6 +125,18 @@ bool isLinkAddress(std::string_view address);
 // True when the finding concerns the run itself rather than the letters' content: the run
 // would stop or write nothing.
 bool stopsTheRun(const Finding& finding);
+
+// What stops the run stops it; what a letter would lack or keep as a placeholder, or misstate,
+// is a missing answer; an answer-fit finding about how an answer reads is advice.
+Severity severity(const Finding& finding);
+
+// True for a finding that has a suggested fix: the fix replaces the answer of finding.field
+// with finding.fixedAnswer.
+bool hasFix(const Finding& finding);
+
+// Takes the suggested fix into the record. Nothing else changes the answers: the letters
+// always use them as stored.
+void applyFix(ProjectRecord& record, const Finding& finding);
 
 // The letter numbers among `letters`, each once, in increasing order: a letter is one number
 // whether its HTML form, its text form or both are chosen.

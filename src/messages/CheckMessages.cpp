@@ -5,6 +5,7 @@
 #include "GenerationRun.h"
 #include "Messages.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -38,6 +39,47 @@ std::string fieldText(Field field, QuestionNaming naming)
 std::string reason(std::error_code error)
 {
     return error ? " (" + systemErrorText(error) + ")" : std::string();
+}
+
+std::string quotedAnswer(const std::string& answer)
+{
+    return "\"" + answer + "\"";
+}
+
+std::string describeFit(const Finding& finding, QuestionNaming naming)
+{
+    const std::string where = fieldText(*finding.field, naming) + ": ";
+    switch (finding.fit) {
+    case AnswerFitProblem::CapitalStart:
+        return where + quotedAnswer(finding.answer) + " starts with a capital letter, but " +
+               std::to_string(finding.placesAgainst) + " of the " + plural(finding.places, "place", "places") +
+               " in the letters put it in the middle of a sentence.";
+    case AnswerFitProblem::FinalStop:
+        return where + quotedAnswer(finding.answer) + " ends in a full stop, but in " +
+               std::to_string(finding.placesAgainst) + " of the " + plural(finding.places, "place", "places") +
+               " in the letters the sentence goes on after it.";
+    case AnswerFitProblem::MixedItems: {
+        std::vector<std::string> parts;
+        if (finding.withStop > 0 && finding.withoutStop > 0)
+            parts.push_back(std::to_string(finding.withStop) + (finding.withStop == 1 ? " ends" : " end") +
+                            " in a full stop and " + std::to_string(finding.withoutStop) +
+                            (finding.withoutStop == 1 ? " does not" : " do not"));
+        if (finding.capitalised > 0 && finding.lowercase > 0)
+            parts.push_back(std::to_string(finding.capitalised) + (finding.capitalised == 1 ? " starts" : " start") +
+                            " with a capital letter and " + std::to_string(finding.lowercase) +
+                            (finding.lowercase == 1 ? " does not" : " do not"));
+        std::string text = where + "the items are punctuated unlike each other: of " +
+                           plural(finding.itemCount, "item", "items") + ", ";
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : "; ") + parts[i];
+        return text + ".";
+    }
+    case AnswerFitProblem::BonusCount:
+        return where + quotedAnswer(finding.answer) + " bonuses are stated, but " + std::to_string(finding.itemCount) +
+               (finding.itemCount == 1 ? " bonus is" : " bonuses are") +
+               " given (bonus 1, bonus 2 and the other bonuses listed).";
+    }
+    return {};
 }
 
 std::string describeFinding(const Finding& finding, QuestionNaming naming)
@@ -110,6 +152,8 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
     case FindingKind::UnshownItems:
         return fieldText(*finding.field, naming) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
                numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " appear in no letter.";
+    case FindingKind::AnswerFit:
+        return describeFit(finding, naming);
     case FindingKind::KeptPlaceholder:
         return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " + finding.placeholder +
                (finding.placeholderProblem == PlaceholderProblem::Unknown
@@ -135,6 +179,8 @@ FindingGroup findingGroup(const Finding& finding)
     case FindingKind::KeptPlaceholder:
     case FindingKind::ConflictingRanges:
         return FindingGroup::Placeholders;
+    case FindingKind::AnswerFit:
+        return severity(finding) == Severity::Advice ? FindingGroup::Advice : FindingGroup::Answers;
     default:
         return FindingGroup::Run;
     }
@@ -153,6 +199,8 @@ std::string findingGroupHeading(FindingGroup group)
         return "Lists:";
     case FindingGroup::Placeholders:
         return "Placeholders the letters would keep:";
+    case FindingGroup::Advice:
+        return "Advice: answers that would read better where the letters put them:";
     }
     return {};
 }
@@ -162,9 +210,66 @@ std::string findingText(const Finding& finding, QuestionNaming naming)
     return describeFinding(finding, naming);
 }
 
-std::string findingCountText(std::size_t count)
+std::string findingFixText(const Finding& finding)
 {
-    return plural(count, "thing", "things") + " to fix.";
+    if (!hasFix(finding))
+        return {};
+    std::string what;
+    switch (finding.fit) {
+    case AnswerFitProblem::CapitalStart:
+        what = "lower the first letter";
+        break;
+    case AnswerFitProblem::FinalStop:
+        what = "drop the final full stop";
+        break;
+    case AnswerFitProblem::MixedItems: {
+        std::vector<std::string> alike;
+        if (finding.withStop > 0 && finding.withoutStop > 0)
+            alike.push_back(finding.withStop > finding.withoutStop ? "each ending in a full stop"
+                                                                   : "none ending in a full stop");
+        if (finding.capitalised > 0 && finding.lowercase > 0)
+            alike.push_back(finding.capitalised >= finding.lowercase ? "each starting with a capital letter"
+                                                                     : "each starting with a small letter");
+        // The first items as they would be; the rest are alike.
+        std::vector<std::string> items;
+        std::size_t start = 0;
+        const std::string& text = finding.fixedAnswer;
+        for (;;) {
+            std::size_t end = text.find("\r\n", start);
+            const bool last = end == std::string::npos;
+            const std::string line = text.substr(start, last ? std::string::npos : end - start);
+            if (!isUnanswered(line))
+                items.push_back(quotedAnswer(line));
+            if (last)
+                break;
+            start = end + 2;
+        }
+        constexpr std::size_t kShown = 3;
+        std::string shown;
+        for (std::size_t i = 0; i < items.size() && i < kShown; ++i)
+            shown += (i == 0 ? "" : ", ") + items[i];
+        if (items.size() > kShown)
+            shown += " and " + std::to_string(items.size() - kShown) + " more";
+        return "Suggested fix: make the items alike, " + alike.front() + (alike.size() > 1 ? " and " + alike[1] : "") +
+               ": " + shown + ".";
+    }
+    case AnswerFitProblem::BonusCount:
+        what = "state the number given";
+        break;
+    }
+    return "Suggested fix: " + what + ": " + quotedAnswer(finding.fixedAnswer) + ".";
+}
+
+std::string findingCountText(const std::vector<Finding>& findings)
+{
+    const std::size_t advice = static_cast<std::size_t>(std::count_if(
+        findings.begin(), findings.end(), [](const Finding& f) { return severity(f) == Severity::Advice; }));
+    const std::size_t toFix = findings.size() - advice;
+    const std::string pieces = plural(advice, "piece", "pieces") + " of advice";
+    if (toFix == 0)
+        return pieces + ": the letters can be produced as they are.";
+    const std::string things = plural(toFix, "thing", "things") + " to fix";
+    return advice == 0 ? things + "." : things + " and " + pieces + ".";
 }
 
 std::string nothingToFixText()

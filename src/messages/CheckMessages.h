@@ -20,10 +20,12 @@ enum class FindingGroup
     Answers,      // answers to look at (an address a link cannot lead to)
     Lists,        // lists that do not fit the letters, empty lists
     Placeholders, // placeholders the letters would keep
+    Advice,       // answers that would read better otherwise where the letters put them
 };
 
-inline constexpr std::array<FindingGroup, 5> kFindingGroups{
-    FindingGroup::Run, FindingGroup::Questions, FindingGroup::Answers, FindingGroup::Lists, FindingGroup::Placeholders};
+inline constexpr std::array<FindingGroup, 6> kFindingGroups{FindingGroup::Run,          FindingGroup::Questions,
+                                                            FindingGroup::Answers,      FindingGroup::Lists,
+                                                            FindingGroup::Placeholders, FindingGroup::Advice};
 
 FindingGroup findingGroup(const Finding& finding);
 
@@ -43,8 +45,13 @@ enum class QuestionNaming
 // "Product (General): no answer, used by 1 letter."
 std::string findingText(const Finding& finding, QuestionNaming naming = QuestionNaming::Key);
 
-// The last line of a check that found something: "3 things to fix."
-std::string findingCountText(std::size_t count);
+// The suggested fix of a finding that has one (hasFix()), in words with the answer it would
+// leave: "Suggested fix: lower the first letter: \"better bookkeeping\"." Empty otherwise.
+std::string findingFixText(const Finding& finding);
+
+// The last line of a check that found something: "3 things to fix.", "2 things to fix and 1
+// piece of advice.", "1 piece of advice: the letters can be produced as they are."
+std::string findingCountText(const std::vector<Finding>& findings);
 
 // What a check that found nothing says.
 std::string nothingToFixText();

@@ -3,7 +3,9 @@
 #include "Application.h"
 #include "CheckMessages.h"
 #include "FileSystem.h"
+#include "Messages.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -37,6 +39,7 @@ std::optional<Field> questionOf(const Finding& finding)
     case FindingKind::TooFewItems:
     case FindingKind::UnshownItems:
     case FindingKind::ItemTooLong:
+    case FindingKind::AnswerFit:
         return finding.field;
     default:
         return std::nullopt;
@@ -52,14 +55,17 @@ std::vector<CheckLine> checkLines(const std::vector<Finding>& findings)
     std::vector<CheckLine> lines;
     for (const FindingGroup group : kFindingGroups) {
         bool headed = false;
-        for (const Finding& finding : findings) {
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            const Finding& finding = findings[i];
             if (findingGroup(finding) != group)
                 continue;
             if (!headed)
                 lines.push_back({qstr(findingGroupHeading(group)), true, std::nullopt});
             headed = true;
-            lines.push_back(
-                {QString::fromLocal8Bit(findingText(finding, QuestionNaming::Question)), false, questionOf(finding)});
+            QString text = QString::fromLocal8Bit(findingText(finding, QuestionNaming::Question));
+            if (hasFix(finding))
+                text += QLatin1Char('\n') + QString::fromLocal8Bit(findingFixText(finding));
+            lines.push_back({text, false, questionOf(finding), hasFix(finding) ? std::optional(i) : std::nullopt});
         }
     }
     return lines;
@@ -73,11 +79,18 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
 
     const bool runStops = std::any_of(findings.begin(), findings.end(), stopsTheRun);
+    const bool adviceOnly = std::all_of(findings.begin(), findings.end(),
+                                        [](const Finding& finding) { return severity(finding) == Severity::Advice; });
     auto* intro = new QLabel(
         runStops ? tr("The letters cannot be produced until the first problems below are solved. To go to the "
                       "question a line concerns, double-click it or select it and press Go to Question.")
-                 : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
-                      "and press Go to Question. You can also produce the letters as they are."),
+        : adviceOnly
+            ? tr("Every letter would come out whole, but some answers would read better as suggested below. "
+                 "Select one and press Fix to take the suggestion, or go to its question. You can also produce "
+                 "the letters as they are.")
+            : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
+                 "and press Go to Question; where a fix is suggested, Fix takes it. You can also produce the "
+                 "letters as they are."),
         this);
     intro->setObjectName(QStringLiteral("CheckIntro"));
     intro->setWordWrap(true);
@@ -115,6 +128,14 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     m_goTo = buttons->addButton(tr("&Go to Question"), QDialogButtonBox::ActionRole);
     m_goTo->setObjectName(QStringLiteral("checkGoTo"));
     m_goTo->setEnabled(false);
+    // Fix is there only when some finding has a suggested fix.
+    if (std::any_of(m_lines.begin(), m_lines.end(), [](const CheckLine& line) { return line.fix; })) {
+        m_fix = buttons->addButton(tr("&Fix"), QDialogButtonBox::ActionRole);
+        m_fix->setObjectName(QStringLiteral("checkFix"));
+        m_fix->setToolTip(tr("Take the suggested fix: the answer is changed once you confirm it."));
+        m_fix->setEnabled(false);
+        connect(m_fix, &QPushButton::clicked, this, &CheckDialog::fixSelected);
+    }
     // Offered only for a run that would go through: one that would stop is not offered.
     if (!runStops) {
         QPushButton* produce = buttons->addButton(tr("&Produce Anyway"), QDialogButtonBox::AcceptRole);
@@ -136,32 +157,62 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CheckDialog::selectionChanged()
+const CheckLine* CheckDialog::selectedLine() const
 {
     const int row = m_list->currentRow();
-    m_goTo->setEnabled(row >= 0 && static_cast<std::size_t>(row) < m_lines.size() &&
-                       m_lines[static_cast<std::size_t>(row)].field.has_value());
+    if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size())
+        return nullptr;
+    return &m_lines[static_cast<std::size_t>(row)];
+}
+
+void CheckDialog::selectionChanged()
+{
+    const CheckLine* line = selectedLine();
+    m_goTo->setEnabled(line && line->field.has_value());
+    if (m_fix)
+        m_fix->setEnabled(line && line->fix.has_value());
 }
 
 void CheckDialog::goToSelected()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size() || !m_lines[static_cast<std::size_t>(row)].field)
+    const CheckLine* line = selectedLine();
+    if (!line || !line->field)
         return;
-    m_answer = {CheckAnswer::Action::GoTo, m_lines[static_cast<std::size_t>(row)].field};
+    m_answer = {CheckAnswer::Action::GoTo, line->field};
+    accept();
+}
+
+void CheckDialog::fixSelected()
+{
+    const CheckLine* line = selectedLine();
+    if (!line || !line->fix)
+        return;
+    m_answer = {CheckAnswer::Action::Fix, line->field, line->fix};
     accept();
 }
 
 bool confirmLetters(Dialogs& dialogs, QWidget* parent, const ProjectRecord& record, const RunSettings& settings,
-                    const std::function<void(Field)>& goTo)
+                    const std::function<void(Field)>& goTo, const std::function<void(const Finding&)>& fix)
 {
-    const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
-    if (findings.empty())
-        return true;
-    const CheckAnswer answer = dialogs.checkFindings(parent, findings);
-    if (answer.action == CheckAnswer::Action::GoTo && answer.field)
-        goTo(*answer.field);
-    return answer.action == CheckAnswer::Action::ProduceAnyway;
+    // Each fix taken changes the record, so the check runs again and the dialog shows what is left.
+    for (;;) {
+        const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
+        if (findings.empty())
+            return true;
+        const CheckAnswer answer = dialogs.checkFindings(parent, findings);
+        if (answer.action == CheckAnswer::Action::Fix && answer.fix && *answer.fix < findings.size() && fix) {
+            const Finding& finding = findings[*answer.fix];
+            const QString question = QCoreApplication::translate("CheckDialog", "Take the suggested fix for %1?")
+                                         .arg(QString::fromLocal8Bit(questionPlace(*finding.field))) +
+                                     QStringLiteral("\n\n") + QString::fromLocal8Bit(findingFixText(finding));
+            if (dialogs.question(parent, applicationTitle(), question))
+                fix(finding);
+            continue;
+        }
+        if (answer.action == CheckAnswer::Action::GoTo && answer.field)
+            goTo(*answer.field);
+        return answer.action == CheckAnswer::Action::ProduceAnyway;
+    }
 }
 
 } // namespace quillomat

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,18 +18,20 @@ namespace quillomat {
 
 struct Finding;
 
-// What the user chose in the check dialog: go back, produce the letters anyway, or go to
-// the question a finding concerns.
+// What the user chose in the check dialog: go back, produce the letters anyway, go to the
+// question a finding concerns, or take a finding's suggested fix.
 struct CheckAnswer
 {
     enum class Action
     {
         GoBack,
         ProduceAnyway,
-        GoTo
+        GoTo,
+        Fix
     };
     Action action = Action::GoBack;
-    std::optional<Field> field{}; // GoTo only
+    std::optional<Field> field{};     // GoTo and Fix
+    std::optional<std::size_t> fix{}; // Fix: the index of the finding whose fix to take
 };
 
 // The answer to "Replace the letters in this folder?", asked before a run replaces letters

@@ -478,7 +478,15 @@ bool TMainForm::settingsForRun(RunSettings& settings)
         settings = m_runSettings;
         if (!session().untitled())
             settings.projectFile = session().currentFile();
-        if (!confirmLetters(m_dialogs, this, m_record, settings, [this](Field field) { goToField(field); }))
+        // A fix the user confirms changes the answer as an edit would: the field shows it and
+        // it is an unsaved change; nothing else is changed behind the user's back.
+        const auto takeFix = [this](const Finding& finding) {
+            applyFix(m_record, finding);
+            showRecord();
+            updateCaption();
+        };
+        if (!confirmLetters(
+                m_dialogs, this, m_record, settings, [this](Field field) { goToField(field); }, takeFix))
             return false;
         const std::filesystem::path folder = runFolder(m_record, settings);
         const auto others = m_writtenLetters.othersIn(folder, runLetters(m_record, settings));

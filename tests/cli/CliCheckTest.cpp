@@ -1,6 +1,7 @@
 #include "CliCheck.h"
 
 #include "Cli.h"
+#include "FileSystem.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,72 @@ TEST_F(CliCheckTest, RunStoppersComeFirst)
     EXPECT_EQ(result.out, "What stops the run:\n  The template " + (templates / "Template7.html").string() +
                               " is missing.\n1 thing to fix.\n");
 }
+
+TEST_F(CliCheckTest, AdviceIsPrintedWithItsFixAndExitsWithZero)
+{
+    writeBytes(project, "[Project]\r\nCB3=1\r\nOutputDirectory=" + (dir / "out").string() +
+                            "\r\nTopic=Golf\r\nDiscoveries=A better swing.~~a lower score~~more fun\r\n");
+    const CommandResult result = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.out,
+              "Advice: answers that would read better where the letters put them:\n"
+              "  Topic (General): \"Golf\" starts with a capital letter, but 50 of the 50 places in the letters put "
+              "it in the middle of a sentence.\n"
+              "    Suggested fix: lower the first letter: \"golf\".\n"
+              "  Discoveries (Benefits): the items are punctuated unlike each other: of 3 items, 1 ends in a full "
+              "stop and 2 do not; 1 starts with a capital letter and 2 do not.\n"
+              "    Suggested fix: make the items alike, none ending in a full stop and each starting with a small "
+              "letter: \"a better swing\", \"a lower score\", \"more fun\".\n"
+              "2 pieces of advice: the letters can be produced as they are.\n");
+}
+
+// What --strict does with each severity: it fails on what stops the run and on a missing or
+// misstated answer, and writes the letters, as stored, with advice alone.
+struct StrictCase
+{
+    const char* name;
+    std::string answers;      // project lines after the topic
+    std::string templateText; // letter 1, text form
+    int checkExit;
+    int strictExit;
+    bool advice = false; // the check gives advice, which --strict shows
+};
+
+class CliStrictTest : public CliCheckTest, public ::testing::WithParamInterface<StrictCase>
+{
+};
+
+TEST_P(CliStrictTest, StrictFailsOnStopsAndMissingAnswersOnly)
+{
+    const StrictCase& c = GetParam();
+    writeBytes(templates / "Template1.txt", c.templateText);
+    writeBytes(project, "[Project]\r\nCB3=1\r\nOutputDirectory=" + (dir / "out").string() +
+                            "\r\nTopic=golf\r\nDiscoveries=a~~b\r\n" + c.answers);
+    EXPECT_EQ(run({"check", project.string(), "--templates", templates.string()}).exitCode, c.checkExit);
+    const CommandResult result = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(result.exitCode, c.strictExit) << result.err;
+    EXPECT_EQ(fs::exists(dir / "out"), c.strictExit == kExitOk);
+    if (c.advice) {
+        // Advice is shown, and the letter keeps the answer as it is stored.
+        EXPECT_NE(result.err.find("Suggested fix:"), std::string::npos);
+        EXPECT_NE(readFile(dir / "out" / "Template1.txt").find("With Golf Pro"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Severities, CliStrictTest,
+    ::testing::Values(StrictCase{"AdviceOnly", "Product=x\r\nExperts=Golf Pro\r\nbenefit_one=Long drives.\r\n",
+                                 "With <experts> you get <benefit one> and more.\r\n", kExitOk, kExitOk, true},
+                      StrictCase{"StatedBonusesDisagree",
+                                 "number_of_bonuses=five\r\nbonus_1=a\r\nbonus_2=b\r\nBonuses=x~~y~~c~~d~~e~~f\r\n",
+                                 "In all: <number of bonuses> bonuses: <bonus 1>, <bonus 2>\r\n* <bonus #>\r\n",
+                                 kExitFailure, kExitFailure},
+                      StrictCase{"EmptyOtherBonusesBesideTheFirstTwo", "bonus_1=a\r\nbonus_2=b\r\n",
+                                 "Yours:\r\n* <bonus 1>\r\n* <bonus 2>\r\n* <bonus #>\r\n", kExitOk, kExitOk},
+                      StrictCase{"EmptyListInItsOwnFrame", "", "You get:\r\n\r\n* <fact #>\r\n", kExitFailure,
+                                 kExitFailure},
+                      StrictCase{"UnansweredQuestion", "", "With <product>.\r\n", kExitFailure, kExitFailure}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase
 {

@@ -126,6 +126,58 @@ private slots:
                  QByteArray("About \r\n<discovery 1>, <discovery 2>, <discovery 3>\r\n- <discovery 4>\r\n"));
     }
 
+    // Fix takes a suggested fix once the user confirms it: the field shows the new answer, it is
+    // an unsaved change, and the check runs again (here finding nothing, so the run goes on).
+    void oneClickFixChangesTheAnswerAndChecksAgain()
+    {
+        Wizard& w = *m_wizard;
+        w.line("Topic")->setText(QStringLiteral("Golf"));
+        w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\nc\nd"));
+        w.dialogs.fileNames << inTemp(QStringLiteral("golf"));
+        w.action("actionSaveProject")->trigger();
+        QVERIFY(!w.form->isWindowModified());
+
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::Fix, Field::Topic, std::size_t{0}});
+        w.dialogs.answers.enqueue(true);
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.checks.size(), 1);
+        QCOMPARE(w.dialogs.checks[0],
+                 (QStringList{QStringLiteral("Advice: answers that would read better where the letters put them:"),
+                              QStringLiteral("\"What is your topic, field?\" on the page \"General\": \"Golf\" "
+                                             "starts with a capital letter, but 100 of the 100 places in the letters "
+                                             "put it in the middle of a sentence.\nSuggested fix: lower the first "
+                                             "letter: \"golf\".")}));
+        const auto questions = w.dialogs.shownOf(Kind::Question);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].text, QStringLiteral("Take the suggested fix for \"What is your topic, field?\" on the "
+                                                   "page \"General\"?\n\nSuggested fix: lower the first letter: "
+                                                   "\"golf\"."));
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("golf"));
+        QVERIFY(w.form->isWindowModified());
+        // The letters use the answer as it now stands, and nothing else was changed.
+        QCOMPARE(w.dialogs.shownOf(Kind::Message).size(), 1);
+        QCOMPARE(readText(inTemp(QStringLiteral("Letters/Template1.txt"))), QByteArray("Letter 1 about golf\r\n"));
+        QCOMPARE(w.list("Discoveries")->toPlainText(), QStringLiteral("a\nb\nc\nd"));
+    }
+
+    // Saying No to the fix keeps the answer as typed and shows the findings again.
+    void declinedFixKeepsTheAnswer()
+    {
+        Wizard& w = *m_wizard;
+        w.line("Topic")->setText(QStringLiteral("Golf"));
+        w.list("Discoveries")->setPlainText(QStringLiteral("a\nb\nc\nd"));
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::Fix, Field::Topic, std::size_t{0}});
+        w.dialogs.answers.enqueue(false);
+        w.dialogs.checkAnswers.enqueue({CheckAnswer::Action::GoBack, std::nullopt});
+        w.action("actionPrepareLetters")->trigger();
+
+        QCOMPARE(w.dialogs.checks.size(), 2);
+        QCOMPARE(w.dialogs.checks[1], w.dialogs.checks[0]);
+        QCOMPARE(w.line("Topic")->text(), QStringLiteral("Golf"));
+        QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
+    }
+
     // The dialog itself: a heading leads nowhere, a finding about a question goes there.
     void dialogButtons()
     {
@@ -183,7 +235,33 @@ private slots:
             QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::GoBack));
         }
         {
+            // Only a finding with a suggested fix can be fixed; Fix answers with that finding.
+            Finding advice{FindingKind::AnswerFit, Field::Topic};
+            advice.fit = AnswerFitProblem::FinalStop;
+            advice.answer = "golf.";
+            advice.places = 3;
+            advice.placesAgainst = 2;
+            advice.fixedAnswer = "golf";
+            CheckDialog dialog(std::vector<Finding>{unanswered, advice});
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("CheckFindings"));
+            auto* fix = dialog.findChild<QPushButton*>(QStringLiteral("checkFix"));
+            QCOMPARE(list->count(), 4);
+            QCOMPARE(list->item(3)->text(),
+                     QStringLiteral("\"What is your topic, field?\" on the page \"General\": \"golf.\" ends in a full "
+                                    "stop, but in 2 of the 3 places in the letters the sentence goes on after "
+                                    "it.\nSuggested fix: drop the final full stop: \"golf\"."));
+            QCOMPARE(list->currentRow(), 1);
+            QVERIFY(!fix->isEnabled());
+            list->setCurrentRow(3);
+            QVERIFY(fix->isEnabled());
+            fix->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(int(dialog.answer().action), int(CheckAnswer::Action::Fix));
+            QCOMPARE(dialog.answer().fix, std::optional<std::size_t>(1));
+        }
+        {
             CheckDialog dialog(findings);
+            QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("checkFix")));
             auto* back = dialog.findChild<QPushButton*>(QStringLiteral("checkGoBack"));
             QVERIFY(back->isDefault());
             back->click();
