@@ -61,6 +61,8 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
         break;
     case FindingKind::LetterNotWritable:
         return "The letter " + finding.path.string() + " cannot be replaced" + reason(finding.error) + ".";
+    case FindingKind::ProjectFileLetter:
+        return projectFileLetterText(finding.path);
     case FindingKind::TemplateUnreadable:
         if (finding.error == std::errc::no_such_file_or_directory)
             return "The template " + finding.path.string() + " is missing.";
@@ -78,7 +80,7 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
                     ? "the answers name placeholders that are filled again and again."
                     : "the answers and lists it shows are too long.");
     case FindingKind::ItemTooLong:
-        return fieldText(*finding.field) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
+        return fieldText(*finding.field, naming) + ": " + (finding.numbers.size() == 1 ? "item " : "items ") +
                numbers(finding.numbers) + " of " + std::to_string(finding.itemCount) + " pass " +
                std::to_string(ProjectRecord::kMaxItemLength) + " bytes: the letters show " +
                (finding.numbers.size() == 1 ? "it" : "them") + " cut there.";

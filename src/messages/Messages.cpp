@@ -111,6 +111,12 @@ std::string fileErrorText(const FileError& error)
     return "Cannot use " + file + ". " + reason;
 }
 
+std::string projectFileLetterText(const std::filesystem::path& letter)
+{
+    return "The letter " + letter.string() +
+           " would replace the project file itself. Choose another output folder or rename the project file.";
+}
+
 std::string runOutcomeText(const RunResult& result)
 {
     switch (result.outcome) {
@@ -124,6 +130,8 @@ std::string runOutcomeText(const RunResult& result)
     case RunOutcome::SameFolder:
         return "The output folder is the template folder. Choose another folder so that the templates are not "
                "overwritten.";
+    case RunOutcome::ProjectFileLetter:
+        return projectFileLetterText(result.projectLetter);
     }
     return "The sales letters have been successfully produced!";
 }

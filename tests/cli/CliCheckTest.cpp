@@ -193,5 +193,33 @@ TEST_F(CliCheckTest, LetterTooLargeIsForeseen)
         << plain.err;
 }
 
+// A project file named like a letter, its letters going beside it: check, --strict and a
+// plain run all refuse, and the project file is untouched.
+TEST_F(CliCheckTest, LetterThatWouldReplaceTheProjectFileIsRefused)
+{
+    const fs::path named = dir / "Template1.txt";
+    const std::string bytes = "[Project]\r\nCB1=1\r\nOutputDirectory=.\r\nTopic=golf\r\nDiscoveries=a~~b\r\n";
+    writeBytes(named, bytes);
+    const std::string said = " would replace the project file itself. Choose another output folder or rename the "
+                             "project file.";
+
+    const CommandResult checked = run({"check", named.string(), "--templates", templates.string()});
+    EXPECT_EQ(checked.exitCode, kExitFailure);
+    EXPECT_TRUE(checked.out.starts_with("What stops the run:\n  The letter ")) << checked.out;
+    EXPECT_NE(checked.out.find("Template1.txt" + said), std::string::npos) << checked.out;
+
+    const CommandResult strict = run({"generate", named.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(strict.exitCode, kExitFailure);
+    EXPECT_NE(strict.err.find("Template1.txt" + said), std::string::npos) << strict.err;
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Template1.txt", "Templates", "letters.prj"}));
+
+    const CommandResult plain = run({"generate", named.string(), "--templates", templates.string()});
+    EXPECT_EQ(plain.exitCode, kExitFailure);
+    EXPECT_EQ(plain.out, "");
+    EXPECT_NE(plain.err.find("Template1.txt" + said), std::string::npos) << plain.err;
+    EXPECT_EQ(readBytes(named), bytes);
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Template1.txt", "Templates", "letters.prj"}));
+}
+
 } // namespace
 } // namespace quillomat::test
