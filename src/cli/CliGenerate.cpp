@@ -73,7 +73,7 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
         const RunResult result = runGeneration(project->record, project->settings, progress, systemCodePage());
         if (result.outcome != RunOutcome::Produced)
             return printFailure(streams, runOutcomeText(result));
-        streams.out << runOutcomeText(result) << '\n';
+        streams.out << runOutcomeText(result) << '\n' << writtenLettersText(result) << '\n';
         return kExitOk;
     } catch (...) {
         return printCurrentException(streams);

@@ -111,6 +111,12 @@ std::string fileErrorText(const FileError& error)
     return "Cannot use " + file + ". " + reason;
 }
 
+std::string writtenLettersText(const RunResult& result)
+{
+    return std::to_string(result.lettersWritten) + (result.lettersWritten == 1 ? " letter" : " letters") +
+           " written to " + quoted(result.outputFolder) + ".";
+}
+
 std::string projectFileLetterText(const std::filesystem::path& letter)
 {
     return "The letter " + letter.string() +

@@ -154,7 +154,8 @@ TEST_F(CliCheckTest, StrictGenerateWritesWhenThereIsNothingToFix)
 {
     const CommandResult result = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
     EXPECT_EQ(result.exitCode, kExitOk) << result.err;
-    EXPECT_EQ(result.out, "The sales letters have been successfully produced!\n");
+    EXPECT_EQ(result.out, "The sales letters have been successfully produced!\n100 letters written to \"" +
+                              (dir / "out").string() + "\".\n");
     EXPECT_EQ(listFolder(dir / "out").size(), 100u);
 }
 
