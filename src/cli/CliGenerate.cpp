@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GenerationRun.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 
 #include <algorithm>
 #include <optional>
@@ -58,7 +59,8 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
     std::optional<CliProject> project = loadCliProject(options, streams);
     if (!project)
         return kExitFailure;
-    project->settings.outputFolder = options.output;
+    if (options.output)
+        project->settings.outputFolder = withHomeFolder(options.output->string());
     try {
         if (options.strict) {
             const std::vector<Finding> findings = checkProject(project->record, project->settings, systemCodePage());
