@@ -104,6 +104,8 @@ std::string fileErrorText(const FileError& error)
             return "Stream write error in " + file + ". " + reason;
         return "Cannot write " + file + ". " + reason;
     case FileError::Kind::NotWritable:
+        if (error.role() == FileError::Role::Letter && error.code() == std::errc::is_a_directory)
+            return "Cannot create " + file + ": a folder stands under the letter's name. Move or rename that folder.";
         if (error.role() == FileError::Role::Letter)
             return "Cannot create " + file + ". " + reason;
         return "Cannot replace " + file + ". " + reason;

@@ -222,5 +222,19 @@ TEST_F(CliCheckTest, LetterThatWouldReplaceTheProjectFileIsRefused)
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Template1.txt", "Templates", "letters.prj"}));
 }
 
+TEST_F(CliCheckTest, FolderUnderALettersNameIsSaidSo)
+{
+    fs::create_directories(dir / "out" / "Template1.html");
+    const CommandResult checked = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_NE(checked.out.find("A folder stands under the name of the letter " +
+                               (dir / "out" / "Template1.html").string() + ": it cannot be replaced."),
+              std::string::npos)
+        << checked.out;
+    const CommandResult plain = run({"generate", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(plain.exitCode, kExitFailure);
+    EXPECT_NE(plain.err.find("a folder stands under the letter's name"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("Permission denied"), std::string::npos) << plain.err;
+}
+
 } // namespace
 } // namespace quillomat::test
