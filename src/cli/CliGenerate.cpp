@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GenerationRun.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 
 #include <algorithm>
 #include <optional>
@@ -58,7 +59,8 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
     std::optional<CliProject> project = loadCliProject(options, streams);
     if (!project)
         return kExitFailure;
-    project->settings.outputFolder = options.output;
+    if (options.output)
+        project->settings.outputFolder = withHomeFolder(options.output->string());
     try {
         if (options.strict) {
             const std::vector<Finding> findings = checkProject(project->record, project->settings, systemCodePage());
@@ -76,7 +78,7 @@ int runGenerateCommand(const RunOptions& options, CliStreams streams)
         const RunResult result = runGeneration(project->record, project->settings, progress, systemCodePage());
         if (result.outcome != RunOutcome::Produced)
             return printFailure(streams, runOutcomeText(result));
-        streams.out << runOutcomeText(result) << '\n';
+        streams.out << runOutcomeText(result) << '\n' << writtenLettersText(result) << '\n';
         return kExitOk;
     } catch (...) {
         return printCurrentException(streams);

@@ -213,7 +213,8 @@ Finding folderFinding(FolderProblem problem, const fs::path& path, std::error_co
 
 // What writing the letters into `folder` would meet, found without creating or writing anything.
 void checkOutputFolder(const fs::path& folder, const fs::path& templateFolder,
-                       const std::vector<TemplateEntry>& templates, std::vector<Finding>& findings)
+                       const std::vector<TemplateEntry>& templates, const std::optional<fs::path>& projectFile,
+                       std::vector<Finding>& findings)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
@@ -224,6 +225,13 @@ void checkOutputFolder(const fs::path& folder, const fs::path& templateFolder,
         }
         if (const std::error_code denied = folderWriteAccess(folder)) {
             findings.push_back(folderFinding(FolderProblem::NotWritable, folder, denied));
+            return;
+        }
+        if (const std::optional<TemplateEntry> over = letterOverProjectFile(folder, templates, projectFile)) {
+            Finding finding{FindingKind::ProjectFileLetter};
+            finding.letter = *over;
+            finding.path = (folder / over->fileName()).lexically_normal();
+            findings.push_back(std::move(finding));
             return;
         }
         for (const TemplateEntry& entry : templates) {
@@ -543,7 +551,7 @@ std::vector<Finding> checkProject(const ProjectRecord& record, const RunSettings
                               : letterFolder(record.text(Field::OutputDirectory), settings.projectFile,
                                              settings.documentsFolder, settings.untitledName));
     const fs::path templateFolder = fs::absolute(settings.templateFolder, ec);
-    checkOutputFolder(output, templateFolder, templates, findings);
+    checkOutputFolder(output, templateFolder, templates, settings.projectFile, findings);
 
     Uses uses;
     std::vector<Finding> kept;
@@ -639,6 +647,7 @@ bool stopsTheRun(const Finding& finding)
     case FindingKind::LetterNotWritable:
     case FindingKind::TemplateUnreadable:
     case FindingKind::LetterTooLarge:
+    case FindingKind::ProjectFileLetter:
         return true;
     default:
         return false;

@@ -31,6 +31,7 @@ enum class FindingKind
     LetterTooLarge,     // a letter would pass kMaxLetterBytes: error says why, as tooLargeCause() does
     ItemTooLong,        // items of a list longer than kMaxItemLength bytes, which the letters show cut
     ConflictingRanges,  // a line names two different item ranges: the first governs it, the other is ignored
+    ProjectFileLetter,  // a letter would replace the project file itself (path: the letter)
     AnswerFit,          // an answer that reads wrong where the letters put it: see AnswerFitProblem
 };
 
@@ -82,6 +83,7 @@ struct Finding
     std::vector<std::size_t> numbers{};      // TooFewItems: every number named past itemCount; UnshownItems: the
                                              // items not shown; ItemTooLong: the items too long
     std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable, LetterTooLarge,
+                                             // ProjectFileLetter,
                                              // ConflictingRanges
     int line = 0;                            // KeptPlaceholder, ConflictingRanges: 1-based line of the template
     std::string placeholder{};               // KeptPlaceholder: as written in the template; ConflictingRanges: the
@@ -89,7 +91,8 @@ struct Finding
     std::string answer{};                    // UnsafeAddress: the address as answered
     PlaceholderProblem placeholderProblem{}; // KeptPlaceholder
     FolderProblem folderProblem{};           // OutputFolder
-    std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable, LetterTooLarge
+    std::filesystem::path path{};            // OutputFolder, LetterNotWritable, TemplateUnreadable, LetterTooLarge,
+                                             // ProjectFileLetter
     std::error_code error{};                 // the system's reason, where there is one
     AnswerFitProblem fit{};                  // AnswerFit
     std::size_t places = 0;                  // AnswerFit, one-line answers: the placeholders of the chosen letters

@@ -192,6 +192,26 @@ std::error_code tooLargeCause(std::string_view templateBytes, TemplateKind kind,
     return std::make_error_code(std::errc::value_too_large);
 }
 
+std::optional<TemplateEntry> letterOverProjectFile(const fs::path& outputFolder,
+                                                   const std::vector<TemplateEntry>& templates,
+                                                   const std::optional<fs::path>& projectFile)
+{
+    std::error_code ec;
+    if (!projectFile || !fs::is_directory(outputFolder, ec))
+        return std::nullopt;
+    const fs::file_status project = fs::status(*projectFile, ec);
+    if (ec || !fs::exists(project))
+        return std::nullopt;
+    for (const TemplateEntry& entry : templates) {
+        // Compared by identity (device and file number), never by name: "./x", another letter
+        // case on Windows and a linked folder all name the same file.
+        std::error_code differs;
+        if (fs::equivalent(outputFolder / entry.fileName(), *projectFile, differs) && !differs)
+            return entry;
+    }
+    return std::nullopt;
+}
+
 int progressPercent(int k, int total)
 {
     if (total <= 0)
@@ -227,6 +247,13 @@ RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings
     const fs::path templateFolder = absoluteFolder(settings.templateFolder);
     if (sameFolder(result.outputFolder, templateFolder)) {
         result.outcome = RunOutcome::SameFolder;
+        return result;
+    }
+
+    if (const std::optional<TemplateEntry> letter =
+            letterOverProjectFile(result.outputFolder, templates, settings.projectFile)) {
+        result.outcome = RunOutcome::ProjectFileLetter;
+        result.projectLetter = (result.outputFolder / letter->fileName()).lexically_normal();
         return result;
     }
 

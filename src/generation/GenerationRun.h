@@ -69,7 +69,7 @@ int progressPercent(int k, int total);
 // shows the progress window on started(), repaints on progress(), and undoes it all on
 // finished(), which always follows started(), also when the run ends with an error.
 // started() comes only once the folder exists and there is something to write; a run
-// that ends with NothingChosen, SameFolder or FolderNotCreated calls none of the three.
+// that ends with NothingChosen, SameFolder, ProjectFileLetter or FolderNotCreated calls none of the three.
 class RunObserver
 {
 public:
@@ -98,10 +98,11 @@ RunSettings defaultRunSettings();
 // front-ends word the outcome with runOutcomeText().
 enum class RunOutcome
 {
-    Produced,         // every letter was written
-    FolderNotCreated, // the output folder is missing and could not be created: folderError says why
-    NothingChosen,    // no template kind chosen
-    SameFolder,       // the output folder is the template folder
+    Produced,          // every letter was written
+    FolderNotCreated,  // the output folder is missing and could not be created: folderError says why
+    NothingChosen,     // no template kind chosen
+    SameFolder,        // the output folder is the template folder
+    ProjectFileLetter, // a letter would replace the project file itself: projectLetter names it
 };
 
 struct RunResult
@@ -109,8 +110,16 @@ struct RunResult
     RunOutcome outcome;
     std::filesystem::path outputFolder; // where the letters go (letterFolder(), or the given folder), absolute
     int lettersWritten = 0;
-    std::error_code folderError; // FolderNotCreated: the system's reason
+    std::error_code folderError;           // FolderNotCreated: the system's reason
+    std::filesystem::path projectLetter{}; // ProjectFileLetter: the letter's path, which is the project file
 };
+
+// The first letter of `templates` whose file in `outputFolder` is the project file itself:
+// the same file, whatever the spelling, also through links or a hard link, so that a project
+// named like a letter is never overwritten by it. Nothing when no project file exists yet.
+std::optional<TemplateEntry> letterOverProjectFile(const std::filesystem::path& outputFolder,
+                                                   const std::vector<TemplateEntry>& templates,
+                                                   const std::optional<std::filesystem::path>& projectFile);
 
 // Fills every template of the list with the record's answers and writes one letter
 // per template into the output folder, created with its parents when missing. All letters are made durable together,

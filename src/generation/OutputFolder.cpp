@@ -1,5 +1,7 @@
 #include "OutputFolder.h"
 
+#include <cstdlib>
+
 namespace quillomat {
 
 namespace fs = std::filesystem;
@@ -50,6 +52,29 @@ bool sameFolder(const fs::path& a, const fs::path& b)
     return !ec && (leftFull / "").lexically_normal() == (rightFull / "").lexically_normal();
 }
 
+fs::path withHomeFolder(std::string_view text, const std::optional<fs::path>& home)
+{
+    const bool tilde = text == "~" || text.starts_with("~/")
+#ifdef _WIN32
+                       || text.starts_with("~\\")
+#endif
+        ;
+    if (!tilde)
+        return fs::path(text);
+#ifdef _WIN32
+    const char* variable = std::getenv("USERPROFILE");
+#else
+    const char* variable = std::getenv("HOME");
+#endif
+    const fs::path folder = home ? *home : fs::path(variable ? variable : "");
+    if (folder.empty())
+        return fs::path(text);
+    text.remove_prefix(1);
+    while (!text.empty() && (text.front() == '/' || text.front() == '\\'))
+        text.remove_prefix(1);
+    return text.empty() ? folder : folder / fs::path(text);
+}
+
 fs::path defaultLetterFolderName(const std::optional<fs::path>& projectFile, std::string_view untitledName)
 {
     fs::path name = projectFile && !projectFile->stem().empty() ? projectFile->stem() : fs::path(untitledName);
@@ -67,6 +92,9 @@ fs::path letterFolder(std::string_view text, const std::optional<fs::path>& proj
 
     if (isNetworkPath(fs::path(text)))
         return fs::path(text);
+    const fs::path typed = withHomeFolder(text);
+    if (typed.is_absolute())
+        return typed;
     const fs::path base = projectFile ? absoluteOrAsIs(*projectFile).parent_path() : documentsFolder;
     if (text.empty())
         return base / defaultLetterFolderName(projectFile, untitledName);

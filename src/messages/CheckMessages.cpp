@@ -102,7 +102,11 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
         }
         break;
     case FindingKind::LetterNotWritable:
+        if (finding.error == std::errc::is_a_directory)
+            return "A folder stands under the name of the letter " + finding.path.string() + ": it cannot be replaced.";
         return "The letter " + finding.path.string() + " cannot be replaced" + reason(finding.error) + ".";
+    case FindingKind::ProjectFileLetter:
+        return projectFileLetterText(finding.path);
     case FindingKind::TemplateUnreadable:
         if (finding.error == std::errc::no_such_file_or_directory)
             return "The template " + finding.path.string() + " is missing.";

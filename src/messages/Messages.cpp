@@ -104,11 +104,25 @@ std::string fileErrorText(const FileError& error)
             return "Stream write error in " + file + ". " + reason;
         return "Cannot write " + file + ". " + reason;
     case FileError::Kind::NotWritable:
+        if (error.role() == FileError::Role::Letter && error.code() == std::errc::is_a_directory)
+            return "Cannot create " + file + ": a folder stands under the letter's name. Move or rename that folder.";
         if (error.role() == FileError::Role::Letter)
             return "Cannot create " + file + ". " + reason;
         return "Cannot replace " + file + ". " + reason;
     }
     return "Cannot use " + file + ". " + reason;
+}
+
+std::string writtenLettersText(const RunResult& result)
+{
+    return std::to_string(result.lettersWritten) + (result.lettersWritten == 1 ? " letter" : " letters") +
+           " written to " + quoted(result.outputFolder) + ".";
+}
+
+std::string projectFileLetterText(const std::filesystem::path& letter)
+{
+    return "The letter " + letter.string() +
+           " would replace the project file itself. Choose another output folder or rename the project file.";
 }
 
 std::string runOutcomeText(const RunResult& result)
@@ -124,6 +138,8 @@ std::string runOutcomeText(const RunResult& result)
     case RunOutcome::SameFolder:
         return "The output folder is the template folder. Choose another folder so that the templates are not "
                "overwritten.";
+    case RunOutcome::ProjectFileLetter:
+        return projectFileLetterText(result.projectLetter);
     }
     return "The sales letters have been successfully produced!";
 }

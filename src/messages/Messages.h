@@ -39,6 +39,11 @@ std::string fileErrorText(const FileError& error);
 
 // What a run that ended without an error says: "The sales letters have been successfully
 // produced!", or why it wrote nothing ("Output directory could not be created! "F": File exists.").
+// How many letters a run wrote and where: "100 letters written to "/data/golf letters".".
+std::string writtenLettersText(const RunResult& result);
+
+// A run refused because the letter at `letter` is the project file itself.
+std::string projectFileLetterText(const std::filesystem::path& letter);
 std::string runOutcomeText(const RunResult& result);
 
 // The Windows advice for a project file that may not be replaced (read-only, say), naming

@@ -21,6 +21,9 @@ void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* si
     Stat existing{};
     const bool exists = lstatFile(target, &existing) == 0;
     const bool keep = exists && !isLink(existing);
+    // A folder under the letter's name is no question of permission: say what stands there.
+    if (keep && isFolder(existing))
+        fail(FileError::Kind::NotWritable, target, std::make_error_code(std::errc::is_a_directory));
     errno = 0;
     if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         failNotWritable(target, errno);

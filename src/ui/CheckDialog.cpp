@@ -33,6 +33,7 @@ std::optional<Field> questionOf(const Finding& finding)
         return Field::CheckBox1;
     case FindingKind::OutputFolder:
     case FindingKind::LetterNotWritable:
+    case FindingKind::ProjectFileLetter:
         return Field::OutputDirectory;
     case FindingKind::Unanswered:
     case FindingKind::UnsafeAddress:

@@ -221,7 +221,8 @@ TEST_F(CliCheckTest, StrictGenerateWritesWhenThereIsNothingToFix)
 {
     const CommandResult result = run({"generate", project.string(), "--templates", templates.string(), "--strict"});
     EXPECT_EQ(result.exitCode, kExitOk) << result.err;
-    EXPECT_EQ(result.out, "The sales letters have been successfully produced!\n");
+    EXPECT_EQ(result.out, "The sales letters have been successfully produced!\n100 letters written to \"" +
+                              (dir / "out").string() + "\".\n");
     EXPECT_EQ(listFolder(dir / "out").size(), 100u);
 }
 
@@ -258,6 +259,48 @@ TEST_F(CliCheckTest, LetterTooLargeIsForeseen)
                              "\" would grow past 64 MB: the answers and lists it shows are too long."),
               std::string::npos)
         << plain.err;
+}
+
+// A project file named like a letter, its letters going beside it: check, --strict and a
+// plain run all refuse, and the project file is untouched.
+TEST_F(CliCheckTest, LetterThatWouldReplaceTheProjectFileIsRefused)
+{
+    const fs::path named = dir / "Template1.txt";
+    const std::string bytes = "[Project]\r\nCB1=1\r\nOutputDirectory=.\r\nTopic=golf\r\nDiscoveries=a~~b\r\n";
+    writeBytes(named, bytes);
+    const std::string said = " would replace the project file itself. Choose another output folder or rename the "
+                             "project file.";
+
+    const CommandResult checked = run({"check", named.string(), "--templates", templates.string()});
+    EXPECT_EQ(checked.exitCode, kExitFailure);
+    EXPECT_TRUE(checked.out.starts_with("What stops the run:\n  The letter ")) << checked.out;
+    EXPECT_NE(checked.out.find("Template1.txt" + said), std::string::npos) << checked.out;
+
+    const CommandResult strict = run({"generate", named.string(), "--templates", templates.string(), "--strict"});
+    EXPECT_EQ(strict.exitCode, kExitFailure);
+    EXPECT_NE(strict.err.find("Template1.txt" + said), std::string::npos) << strict.err;
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Template1.txt", "Templates", "letters.prj"}));
+
+    const CommandResult plain = run({"generate", named.string(), "--templates", templates.string()});
+    EXPECT_EQ(plain.exitCode, kExitFailure);
+    EXPECT_EQ(plain.out, "");
+    EXPECT_NE(plain.err.find("Template1.txt" + said), std::string::npos) << plain.err;
+    EXPECT_EQ(readBytes(named), bytes);
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Template1.txt", "Templates", "letters.prj"}));
+}
+
+TEST_F(CliCheckTest, FolderUnderALettersNameIsSaidSo)
+{
+    fs::create_directories(dir / "out" / "Template1.html");
+    const CommandResult checked = run({"check", project.string(), "--templates", templates.string()});
+    EXPECT_NE(checked.out.find("A folder stands under the name of the letter " +
+                               (dir / "out" / "Template1.html").string() + ": it cannot be replaced."),
+              std::string::npos)
+        << checked.out;
+    const CommandResult plain = run({"generate", project.string(), "--templates", templates.string()});
+    EXPECT_EQ(plain.exitCode, kExitFailure);
+    EXPECT_NE(plain.err.find("a folder stands under the letter's name"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("Permission denied"), std::string::npos) << plain.err;
 }
 
 } // namespace

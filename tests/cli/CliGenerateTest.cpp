@@ -115,7 +115,7 @@ TEST_P(CliKindTest, WritesTheLettersOfTheKindAndSaysSo)
     const CommandResult result = generate(args);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, kProduced);
+    EXPECT_TRUE(result.out.starts_with(kProduced)) << result.out;
     EXPECT_EQ(result.err, "");
     const std::vector<TemplateEntry> expected = templateList(GetParam().html, GetParam().text);
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(expected)));
@@ -141,7 +141,7 @@ TEST_F(CliGenerateTest, ProjectsOutputFolderIsUsedWithoutOutputOption)
     const CommandResult result = generate({project.string(), "--templates", templates.string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, kProduced);
+    EXPECT_TRUE(result.out.starts_with(kProduced)) << result.out;
     EXPECT_EQ(listFolder(dir / "from project" / "letters"), sorted(fileNames(templateList(false, true))));
 }
 
@@ -192,7 +192,7 @@ TEST_P(CliProjectFolderTest, ResolvesTheProjectsFolderAsTheWindowDoes)
     const CommandResult result = generate({"projects/golf.prj", "--templates", templates.string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, kProduced);
+    EXPECT_TRUE(result.out.starts_with(kProduced)) << result.out;
     EXPECT_EQ(listFolder(projects / GetParam().folder), sorted(fileNames(templateList(false, true))));
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"Templates", "projects"}));
 }
@@ -398,7 +398,7 @@ TEST_F(CliGenerateTest, TemplatesBesideTheProgramServeWithoutTheTemplatesOption)
         generate({project.string(), "--output", (dir / "out").string()}, program / "quillomat-cli.exe");
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, kProduced);
+    EXPECT_TRUE(result.out.starts_with(kProduced)) << result.out;
     const std::vector<TemplateEntry> expected = templateList(true, true);
     EXPECT_EQ(listFolder(dir / "out"), sorted(fileNames(expected)));
     for (const TemplateEntry& entry : expected) {
@@ -514,7 +514,7 @@ TEST_F(CliProgressTest, TerminalShowsABarOnOneLineAndErasesIt)
 
     EXPECT_EQ(runInProcess(true), 0);
 
-    EXPECT_EQ(out.str(), kProduced);
+    EXPECT_TRUE(out.str().starts_with(kProduced)) << out.str();
     const std::vector<std::string> bars = drawings();
     ASSERT_EQ(bars.size(), 50u);
     EXPECT_EQ(bars.front(), "[" + std::string(40 * 2 / 100, '#') + std::string(40 - 40 * 2 / 100, ' ') + "]   2%");
@@ -546,7 +546,7 @@ TEST_F(CliProgressTest, NoTerminalNoProgress)
 
     EXPECT_EQ(runInProcess(false), 0);
 
-    EXPECT_EQ(out.str(), kProduced);
+    EXPECT_TRUE(out.str().starts_with(kProduced)) << out.str();
     EXPECT_EQ(err.str(), "");
 }
 

@@ -128,6 +128,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"data:text/html,hi", false}));
 
 // What would make the run refuse a letter is found by the check, with its real cause.
+TEST_F(CheckTest, LetterThatWouldReplaceTheProjectFileStopsTheRun)
+{
+    write(kText1, "About <activity>.\r\n");
+    write(kHtml1, "<p>About &lt;activity&gt;.</p>\r\n");
+    const fs::path project = dir / "p" / "Template1.txt";
+    fs::create_directories(project.parent_path());
+    writeBytes(project, "[Project]\r\n");
+    settings.projectFile = dir / "p" / ".." / "p" / "Template1.txt";
+    settings.outputFolder = dir / "p" / ".";
+
+    const std::vector<Finding> findings = check();
+
+    ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::ProjectFileLetter});
+    EXPECT_EQ(findings[0].letter->fileName(), "Template1.txt");
+    EXPECT_TRUE(fs::equivalent(findings[0].path, project));
+    EXPECT_TRUE(stopsTheRun(findings[0]));
+    EXPECT_EQ(readBytes(project), "[Project]\r\n");
+
+    settings.outputFolder = dir / "out";
+    fs::create_directory(dir / "out");
+    EXPECT_TRUE(check().empty());
+}
+
 TEST_F(CheckTest, LetterThatWouldPassTheLimitStopsTheRun)
 {
     write(kText1, "<product> <product>\r\n");

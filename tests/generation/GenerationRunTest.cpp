@@ -957,6 +957,86 @@ std::vector<SameFolderCase> sameFolderCases()
 INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest, ::testing::ValuesIn(sameFolderCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------------
+// A project file that a letter would replace: found by identity, however the two are spelled.
+
+struct ProjectLetterCase
+{
+    const char* name;
+    std::string project; // the project file as the run is given it; {TMP} is the temporary folder
+    std::string output;  // the output folder field
+    bool refused;
+};
+
+void PrintTo(const ProjectLetterCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ProjectLetterTest : public GenerationRunTest, public ::testing::WithParamInterface<ProjectLetterCase>
+{
+};
+
+TEST_P(ProjectLetterTest, ARunNeverReplacesItsOwnProjectFile)
+{
+    // The project really lives in <tmp>/p/Template1.txt; <tmp>/link is that folder by another name.
+    const fs::path real = dir / "p" / "Template1.txt";
+    const std::string projectBytes = "[Project]\r\nCB1=1\r\n";
+    fs::create_directories(real.parent_path());
+    writeBytes(real, projectBytes);
+#if QUILLOMAT_POSIX_FAULTS
+    fs::create_directory_symlink(dir / "p", dir / "link");
+    fs::create_symlink(real, dir / "mine.prj");
+    fs::create_hard_link(real, dir / "hard.prj");
+#endif
+    const std::vector<std::pair<std::string, std::string>> values = {{"TMP", dir.path().string()}};
+    settings.projectFile = expand(GetParam().project, values);
+    chooseOnly(Field::CheckBox1);
+    record.setText(Field::OutputDirectory, expand(GetParam().output, values));
+
+    const RunResult result = run();
+
+    EXPECT_EQ(readBytes(real), projectBytes);
+    if (!GetParam().refused) {
+        EXPECT_EQ(result.outcome, RunOutcome::Produced);
+        return;
+    }
+    EXPECT_EQ(result.outcome, RunOutcome::ProjectFileLetter);
+    EXPECT_EQ(result.projectLetter.filename(), "Template1.txt");
+    EXPECT_EQ(runOutcomeText(result), "The letter " + result.projectLetter.string() +
+                                          " would replace the project file itself. Choose another output folder "
+                                          "or rename the project file.");
+    EXPECT_EQ(result.lettersWritten, 0);
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(listFolder(dir / "p"), std::vector<std::string>{"Template1.txt"});
+}
+
+std::vector<ProjectLetterCase> projectLetterCases()
+{
+    std::vector<ProjectLetterCase> cases{
+        ProjectLetterCase{"Dot", "{TMP}/p/Template1.txt", ".", true},
+        ProjectLetterCase{"EmptyDotSegments", "{TMP}/p/Template1.txt", "./././", true},
+        ProjectLetterCase{"AbsoluteWithDotDot", "{TMP}/p/Template1.txt", "{TMP}/p/../p", true},
+        ProjectLetterCase{"RelativeProjectFile", "{TMP}/p/../p/./Template1.txt", "{TMP}/p", true},
+        ProjectLetterCase{"OtherFolder", "{TMP}/p/Template1.txt", "{TMP}/out", false},
+    };
+#if QUILLOMAT_POSIX_FAULTS
+    cases.insert(cases.end(),
+                 {
+                     ProjectLetterCase{"OutputThroughALinkedFolder", "{TMP}/p/Template1.txt", "{TMP}/link", true},
+                     ProjectLetterCase{"ProjectThroughALinkedFolder", "{TMP}/link/Template1.txt", "{TMP}/p", true},
+                     ProjectLetterCase{"ProjectIsALinkToALetter", "{TMP}/mine.prj", "{TMP}/p", true},
+                     ProjectLetterCase{"ProjectIsAHardLinkOfALetter", "{TMP}/hard.prj", "{TMP}/p", true},
+                 });
+#else
+    cases.push_back(ProjectLetterCase{"OtherLetterCase", "{TMP}/p/Template1.txt", "{TMP}\\P", true});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ProjectLetterTest, ::testing::ValuesIn(projectLetterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GenerationRunTest, GivenOutputFolderThatIsTheTemplateFolderIsRefused)
 {
     settings.outputFolder = settings.templateFolder / ".";

@@ -1,5 +1,6 @@
 #include "OutputFolder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -91,6 +92,58 @@ std::vector<LetterFolderCase> letterFolderCases()
 
 INSTANTIATE_TEST_SUITE_P(Texts, LetterFolderTest, ::testing::ValuesIn(letterFolderCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct HomeCase
+{
+    const char* name;
+    std::string text;
+    std::string expected; // {HOME} is the home folder
+};
+
+void PrintTo(const HomeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class HomeFolderTest : public ::testing::TestWithParam<HomeCase>
+{
+};
+
+TEST_P(HomeFolderTest, TildeStandsForTheHomeFolderOnlyAtTheStart)
+{
+    const fs::path home = fs::path("/home") / "ann";
+    const std::string expected = GetParam().expected;
+    const fs::path want = expected.starts_with("{HOME}")
+                              ? (expected.size() > 7 ? home / fs::path(expected.substr(7)) : home)
+                              : fs::path(expected);
+    EXPECT_EQ(withHomeFolder(GetParam().text, home).lexically_normal(), want.lexically_normal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HomeFolderTest,
+                         ::testing::Values(HomeCase{"TildeAlone", "~", "{HOME}"},
+                                           HomeCase{"TildeSlash", "~/", "{HOME}"},
+                                           HomeCase{"Below", "~/Letters/golf", "{HOME}/Letters/golf"},
+                                           HomeCase{"OtherUser", "~bob/Letters", "~bob/Letters"},
+                                           HomeCase{"TildeInside", "Letters/~/golf", "Letters/~/golf"},
+                                           HomeCase{"TildeName", "~Letters", "~Letters"},
+                                           HomeCase{"Plain", "Letters", "Letters"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LetterFolder, TildeIsTheHomeFolderWhateverTheProject)
+{
+    const char* home = std::getenv(
+#ifdef _WIN32
+        "USERPROFILE"
+#else
+        "HOME"
+#endif
+    );
+    if (!home)
+        GTEST_SKIP() << "no home folder";
+    EXPECT_EQ(letterFolder("~/Letters", fs::path("/data/golf.prj"), kDocuments, "Untitled"),
+              fs::path(home) / "Letters");
+    EXPECT_EQ(letterFolder("\"~/Letters\"", std::nullopt, kDocuments, "Untitled"), fs::path(home) / "Letters");
+}
 
 TEST(LetterFolder, RelativeProjectFileIsTakenFromTheCurrentFolder)
 {

@@ -1,8 +1,8 @@
 // The words for what the core reports as data: file errors, failed saves and refused answers.
 
-#include "CheckMessages.h"
 #include "Messages.h"
 
+#include "CheckMessages.h"
 #include "TestSupport.h"
 
 #include <cerrno>
@@ -136,6 +136,9 @@ TEST(Messages, RunThatCannotMakeItsFolderNamesItAndTheReason)
               "Output directory could not be created! \"/data/golf letters\": Not a directory.");
     result = {RunOutcome::Produced, "/data/golf letters", 100, {}};
     EXPECT_EQ(runOutcomeText(result), "The sales letters have been successfully produced!");
+    EXPECT_EQ(writtenLettersText(result), "100 letters written to \"/data/golf letters\".");
+    result.lettersWritten = 1;
+    EXPECT_EQ(writtenLettersText(result), "1 letter written to \"/data/golf letters\".");
 }
 
 TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
