@@ -1,9 +1,9 @@
 // The check before a run over the shipped templates: all hundred, read once each, with the
 // sample project (nothing to find) and with an empty project (every question unanswered).
 
-#include "Check.h"
-#include "FileSystem.h"
-#include "ProjectFile.h"
+#include "generation/Check.h"
+#include "platform/FileSystem.h"
+#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -9,10 +9,10 @@
 // - BM_FillAgainstReadWrite: filling and wrapping the hundred letters in memory against
 //   reading and writing them in /dev/shm.
 
-#include "FileSystem.h"
-#include "GenerationRun.h"
-#include "ProjectFile.h"
-#include "Substitution.h"
+#include "generation/GenerationRun.h"
+#include "generation/Substitution.h"
+#include "platform/FileSystem.h"
+#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

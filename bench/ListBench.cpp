@@ -4,11 +4,11 @@
 // that shows the discoveries twice on lines of their own, in both kinds; the check reads the
 // same lists once per template.
 
-#include "GenerationRun.h"
-#include "LetterPreview.h"
-#include "ListLines.h"
-#include "ProjectRecord.h"
-#include "Substitution.h"
+#include "generation/GenerationRun.h"
+#include "generation/LetterPreview.h"
+#include "generation/ListLines.h"
+#include "generation/Substitution.h"
+#include "model/ProjectRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

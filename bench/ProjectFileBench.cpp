@@ -1,7 +1,7 @@
 // Reading a project file of many sections: the cost per byte must stay flat as the file
 // grows (finding a section by name costs the same however many there are).
 
-#include "ProjectFile.h"
+#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -3,8 +3,8 @@
 // grow with the length of the list when the template names only a few items, and the whole
 // substitution of a letter-sized template.
 
-#include "ProjectRecord.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/ProjectRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <optional>

@@ -2,9 +2,9 @@
 // their lines whole (the step before it), and that a template of many forms costs in
 // proportion to its forms.
 
-#include "ProjectFile.h"
-#include "TextLines.h"
-#include "Wording.h"
+#include "generation/TextLines.h"
+#include "generation/Wording.h"
+#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

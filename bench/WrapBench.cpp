@@ -1,7 +1,7 @@
 // Plain-text wrapping of single lines from 1 KB to 1 MB: the cost per byte must stay flat
 // as the line grows, also for a line that is one long run of blanks.
 
-#include "Wrap.h"
+#include "generation/Wrap.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -5,9 +5,9 @@
 //    hold (character 26 ends a line; "~~" typed inside a list item reads as a line break);
 //  - saving the loaded record once more changes nothing.
 
-#include "IniStore.h"
-#include "ProjectFile.h"
-#include "ProjectRecord.h"
+#include "model/ProjectRecord.h"
+#include "projectfile/IniStore.h"
+#include "projectfile/ProjectFile.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Cli.h"
 
-#include "GenerationRun.h"
+#include "generation/GenerationRun.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "CliCheck.h"
 
-#include "CheckMessages.h"
-#include "Cli.h"
-#include "CliProject.h"
-#include "FileSystem.h"
+#include "cli/Cli.h"
+#include "cli/CliProject.h"
+#include "messages/CheckMessages.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Check.h"
+#include "generation/Check.h"
 
 #include <ostream>
 #include <string>

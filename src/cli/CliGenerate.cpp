@@ -1,11 +1,11 @@
-#include "Check.h"
-#include "Cli.h"
-#include "CliCheck.h"
-#include "CliProject.h"
-#include "FileSystem.h"
-#include "GenerationRun.h"
-#include "Messages.h"
-#include "OutputFolder.h"
+#include "cli/Cli.h"
+#include "cli/CliCheck.h"
+#include "cli/CliProject.h"
+#include "generation/Check.h"
+#include "generation/GenerationRun.h"
+#include "generation/OutputFolder.h"
+#include "messages/Messages.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <optional>

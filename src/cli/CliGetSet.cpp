@@ -1,10 +1,10 @@
-#include "AnswerRules.h"
-#include "Catalogue.h"
-#include "Cli.h"
-#include "FileError.h"
-#include "Messages.h"
-#include "ProjectFile.h"
-#include "ProjectRecord.h"
+#include "cli/Cli.h"
+#include "messages/Messages.h"
+#include "model/AnswerRules.h"
+#include "model/Catalogue.h"
+#include "model/ProjectRecord.h"
+#include "platform/FileError.h"
+#include "projectfile/ProjectFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -187,7 +187,7 @@ int runSetCommand(const std::vector<std::string>& args, CliStreams streams)
                 record.setText(assignment.field, assignment.text);
         }
         std::optional<FileError> failure;
-        if (saveProject(path, record, nullptr, &failure) == SaveResult::NotWritable) {
+        if (saveProject(path, record, &failure) == SaveResult::NotWritable) {
             streams.err << terminalText(saveFailureText(*failure)) << "\n";
             return kExitFailure;
         }

@@ -1,8 +1,8 @@
 #include "CliProject.h"
 
-#include "FileError.h"
-#include "Messages.h"
-#include "ProjectFile.h"
+#include "messages/Messages.h"
+#include "platform/FileError.h"
+#include "projectfile/ProjectFile.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Cli.h"
-#include "GenerationRun.h"
-#include "ProjectRecord.h"
+#include "cli/Cli.h"
+#include "generation/GenerationRun.h"
+#include "model/ProjectRecord.h"
 
 #include <optional>
 #include <string_view>

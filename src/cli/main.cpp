@@ -1,5 +1,5 @@
-#include "Cli.h"
-#include "FileSystem.h"
+#include "cli/Cli.h"
+#include "platform/FileSystem.h"
 
 #include <iostream>
 

@@ -7,8 +7,8 @@
 // bookkeeping.") then reads wrong in most letters: these functions tell so and say the fix.
 // Nothing here changes an answer: the fix is offered, and the user takes it or not.
 
-#include "Catalogue.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/Catalogue.h"
 
 #include <cstddef>
 #include <optional>

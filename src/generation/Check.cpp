@@ -1,13 +1,13 @@
 #include "Check.h"
 
-#include "AnswerFit.h"
-#include "FileError.h"
-#include "FileSystem.h"
-#include "ListLines.h"
-#include "OutputFolder.h"
-#include "PlaceholderScan.h"
-#include "Substitution.h"
-#include "Wording.h"
+#include "generation/AnswerFit.h"
+#include "generation/ListLines.h"
+#include "generation/OutputFolder.h"
+#include "generation/PlaceholderScan.h"
+#include "generation/Substitution.h"
+#include "generation/Wording.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 // The check before a run: what the letters of a project would lack or keep, and what would
 // stop the run, found without writing anything. Findings are data; the front-ends word them.
 
-#include "CodePage.h"
-#include "GenerationRun.h"
-#include "ProjectRecord.h"
+#include "generation/GenerationRun.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // The substitution as the steps read: each step one pass over the whole text. The letter
 // filler hands a text over to it where its own bookkeeping would cost more than the text.
 
-#include "CodePage.h"
+#include "model/CodePage.h"
 
 #include <cstddef>
 #include <limits>

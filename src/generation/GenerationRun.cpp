@@ -1,13 +1,13 @@
 #include "GenerationRun.h"
 
-#include "FileError.h"
-#include "FileSystem.h"
-#include "ListLines.h"
-#include "OutputFolder.h"
-#include "Substitution.h"
-#include "TextLines.h"
-#include "Wording.h"
-#include "Wrap.h"
+#include "generation/ListLines.h"
+#include "generation/OutputFolder.h"
+#include "generation/Substitution.h"
+#include "generation/TextLines.h"
+#include "generation/Wording.h"
+#include "generation/Wrap.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <memory>

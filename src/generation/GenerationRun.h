@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CodePage.h"
-#include "ProjectRecord.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "LetterPreview.h"
 
-#include "Check.h"
-#include "PlaceholderScan.h"
-#include "TextLines.h"
+#include "generation/Check.h"
+#include "generation/PlaceholderScan.h"
+#include "generation/TextLines.h"
 
 #include <algorithm>
 #include <charconv>

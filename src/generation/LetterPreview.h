@@ -3,9 +3,9 @@
 // One letter as the run would write it, for showing before anything is written: with the
 // places where an answer is missing and the placeholders it keeps marked.
 
-#include "CodePage.h"
-#include "GenerationRun.h"
-#include "ProjectRecord.h"
+#include "generation/GenerationRun.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <cstddef>
 #include <map>

@@ -16,9 +16,9 @@
 // placeholder removed from that copy. All placeholders of a line share one range: the
 // first range written on the line governs it, and a plain "#" takes it.
 
-#include "CodePage.h"
-#include "ProjectRecord.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "PlaceholderScan.h"
 
-#include "ListLines.h"
+#include "generation/ListLines.h"
 
 #include <array>
 #include <string>

@@ -4,8 +4,8 @@
 // that the check can tell which answers a letter uses and which placeholders it would keep,
 // and the preview can mark what a letter kept.
 
-#include "CodePage.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/CodePage.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Substitution.h"
 
-#include "FlatSubstitution.h"
+#include "generation/FlatSubstitution.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "CodePage.h"
-#include "ProjectRecord.h"
+#include "model/Catalogue.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "FlatSubstitution.h"
-#include "Substitution.h"
+#include "generation/FlatSubstitution.h"
+#include "generation/Substitution.h"
 
 #include <algorithm>
 #include <array>

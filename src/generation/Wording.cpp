@@ -1,6 +1,6 @@
 #include "Wording.h"
 
-#include "ListLines.h"
+#include "generation/ListLines.h"
 
 #include <algorithm>
 #include <array>

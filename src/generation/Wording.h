@@ -24,9 +24,9 @@
 // opens no form, a "|" that names no fitting label and a "]" outside a form are text. A form
 // without its "]" is no form: the template is written as it stands from its "[" on.
 
-#include "CodePage.h"
-#include "ProjectRecord.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/CodePage.h"
+#include "model/ProjectRecord.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "CheckMessages.h"
 
-#include "Catalogue.h"
-#include "FileError.h"
-#include "GenerationRun.h"
-#include "Messages.h"
+#include "generation/GenerationRun.h"
+#include "messages/Messages.h"
+#include "model/Catalogue.h"
+#include "platform/FileError.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // What the check before a run found, in words: quillomat-cli check prints these lines and
 // the window's check dialog lists the same ones.
 
-#include "Check.h"
+#include "generation/Check.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "Messages.h"
 
-#include "Ascii.h"
-#include "Catalogue.h"
-#include "Substitution.h"
+#include "generation/Substitution.h"
+#include "model/Ascii.h"
+#include "model/Catalogue.h"
 
 namespace quillomat {
 

@@ -3,9 +3,9 @@
 // The program's texts for what the core reports as data. Both front-ends word errors
 // through these functions, so that they say the same thing.
 
-#include "AnswerRules.h"
-#include "FileError.h"
-#include "GenerationRun.h"
+#include "generation/GenerationRun.h"
+#include "model/AnswerRules.h"
+#include "platform/FileError.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Catalogue.h"
 
-#include "Ascii.h"
+#include "model/Ascii.h"
 
 namespace quillomat {
 

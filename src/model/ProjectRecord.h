@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "CodePage.h"
+#include "model/Catalogue.h"
+#include "model/CodePage.h"
 
 #include <array>
 #include <string>

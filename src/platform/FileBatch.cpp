@@ -1,5 +1,5 @@
-#include "FileSystem.h"
-#include "SystemFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@ FileBatch::~FileBatch()
     discardFrom(0);
 }
 
-void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* sink)
+void FileBatch::add(const fs::path& target, std::string_view bytes)
 {
     // The name itself is looked at, not what a link there points to: a link is replaced.
     Stat existing{};
@@ -28,7 +28,7 @@ void FileBatch::add(const fs::path& target, std::string_view bytes, ByteSink* si
     if (keep && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         failNotWritable(target, errno);
 
-    const WrittenTemporary written = writeTemporary(target, target, bytes, sink, keep ? &existing : nullptr);
+    const WrittenTemporary written = writeTemporary(target, target, bytes, keep ? &existing : nullptr);
     startWriteOut(written.fd);
     m_files.push_back({target, written.path, written.fd});
 }

@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
+#include "platform/WriteSeam.h"
 
 #include <cerrno>
 
@@ -21,6 +22,28 @@ using namespace os;
 long long ByteSink::write(int fd, const char* data, std::size_t size)
 {
     return writeSome(fd, data, size);
+}
+
+namespace {
+
+thread_local ByteSink* t_byteSink = nullptr;
+
+} // namespace
+
+ByteSink& currentByteSink()
+{
+    static ByteSink system;
+    return t_byteSink ? *t_byteSink : system;
+}
+
+ScopedByteSink::ScopedByteSink(ByteSink& sink) : m_previous(t_byteSink)
+{
+    t_byteSink = &sink;
+}
+
+ScopedByteSink::~ScopedByteSink()
+{
+    t_byteSink = m_previous;
 }
 
 std::string readFile(const fs::path& path)
@@ -74,7 +97,7 @@ std::error_code folderWriteAccess(const fs::path& folder)
     return {};
 }
 
-void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* sink, Links links)
+void replaceFile(const fs::path& requested, std::string_view bytes, Links links)
 {
     const bool follow = links == Links::Follow;
     const fs::path target = follow ? resolveTarget(requested) : requested;
@@ -86,7 +109,7 @@ void replaceFile(const fs::path& requested, std::string_view bytes, ByteSink* si
     if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         failNotWritable(requested, errno);
 
-    const WrittenTemporary written = writeTemporary(target, requested, bytes, sink, exists ? &existing : nullptr);
+    const WrittenTemporary written = writeTemporary(target, requested, bytes, exists ? &existing : nullptr);
     const bool synced = syncFile(written.fd) == 0;
     const std::error_code syncError = lastError();
     const bool closed = closeFile(written.fd) == 0;

@@ -3,8 +3,8 @@
 // The one layer that talks to the operating system. Everything above it uses the
 // standard library only; POSIX and Windows calls stay in FileSystem.cpp.
 
-#include "CodePage.h"
-#include "FileError.h"
+#include "model/CodePage.h"
+#include "platform/FileError.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -17,17 +17,6 @@ namespace quillomat {
 // Reads a whole file as bytes. Throws FileError(CannotOpen) with the system's error
 // when the file is missing, is not a regular file, or cannot be opened or read.
 std::string readFile(const std::filesystem::path& path);
-
-// Where the bytes of a replacement go: the real one writes to the temporary file;
-// tests put one in its place that fails or stores short at a chosen byte.
-class ByteSink
-{
-public:
-    virtual ~ByteSink() = default;
-    // Stores up to `size` bytes into the open file `fd`; returns how many were stored,
-    // or -1 with errno set.
-    virtual long long write(int fd, const char* data, std::size_t size);
-};
 
 // What replaceFile does with a symbolic link that stands under the target's name.
 enum class Links
@@ -47,8 +36,7 @@ enum class Links
 //   CannotCreate - the folder is missing or no temporary file can be made in it;
 //   CannotWrite  - a write came up short, or the flush, close or rename failed.
 // On any failure the temporary file is removed and the target is left untouched.
-void replaceFile(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr,
-                 Links links = Links::Follow);
+void replaceFile(const std::filesystem::path& target, std::string_view bytes, Links links = Links::Follow);
 
 // Whether replaceFile() would replace the existing file `target`, found without writing:
 // no error when it would (or when nothing stands there), else the reason it would refuse.
@@ -75,7 +63,7 @@ public:
 
     // Throws FileError as replaceFile() does (NotWritable, CannotCreate, CannotWrite); then
     // nothing of this file remains and the files added before stay added.
-    void add(const std::filesystem::path& target, std::string_view bytes, ByteSink* sink = nullptr);
+    void add(const std::filesystem::path& target, std::string_view bytes);
 
     // Throws FileError (CannotWrite, or NotWritable for a refused rename) naming the first
     // file, in the order added, that could not be made durable or moved into place: the

@@ -1,5 +1,7 @@
 #include "SystemFiles.h"
 
+#include "platform/WriteSeam.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <random>
@@ -372,11 +374,9 @@ void removeStaleTemporaries(const fs::path& target)
 }
 
 WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported, std::string_view bytes,
-                                ByteSink* sink, const Stat* existing)
+                                const Stat* existing)
 {
-    ByteSink plain;
-    if (!sink)
-        sink = &plain;
+    ByteSink& sink = currentByteSink();
 
     fs::path temporary;
     int raw = -1;
@@ -403,7 +403,7 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
     std::size_t done = 0;
     while (done < bytes.size()) {
         clearLastError();
-        const long long wrote = sink->write(fd.get(), bytes.data() + done, bytes.size() - done);
+        const long long wrote = sink.write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)

@@ -5,8 +5,8 @@
 // src/platform includes it. The calls return what the system returns (-1 and errno on
 // failure); lastError() then gives the system's own error code.
 
-#include "FileError.h"
-#include "FileSystem.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -75,7 +75,7 @@ struct WrittenTemporary
     int fd;
 };
 WrittenTemporary writeTemporary(const std::filesystem::path& target, const std::filesystem::path& reported,
-                                std::string_view bytes, ByteSink* sink, const Stat* existing);
+                                std::string_view bytes, const Stat* existing);
 // Renames the finished temporary file over the target, or removes it and throws.
 void moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
                    const std::filesystem::path& reported);

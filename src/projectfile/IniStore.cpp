@@ -1,7 +1,7 @@
 #include "IniStore.h"
 
-#include "Ascii.h"
-#include "FileSystem.h"
+#include "model/Ascii.h"
+#include "platform/FileSystem.h"
 
 #include <climits>
 
@@ -217,11 +217,11 @@ IniStore openIniFile(const std::filesystem::path& path)
     return IniStore::parse(readIniFile(path));
 }
 
-bool closeIniFile(const std::filesystem::path& path, const IniStore& store, ByteSink* sink)
+bool closeIniFile(const std::filesystem::path& path, const IniStore& store)
 {
     if (!store.changed())
         return false;
-    replaceFile(path, store.format(), sink);
+    replaceFile(path, store.format());
     return true;
 }
 

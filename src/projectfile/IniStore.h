@@ -8,8 +8,6 @@
 
 namespace quillomat {
 
-class ByteSink;
-
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The sections and entry lines of an INI-style file, with the reading and writing
@@ -83,7 +81,7 @@ IniStore openIniFile(const std::filesystem::path& path);
 
 // Close: replaces the file atomically with the store's content when it changed.
 // Returns whether it wrote; throws FileError when the file could not be written
-// (it is then left as it was). `sink` is for tests (see replaceFile).
-bool closeIniFile(const std::filesystem::path& path, const IniStore& store, ByteSink* sink = nullptr);
+// (it is then left as it was).
+bool closeIniFile(const std::filesystem::path& path, const IniStore& store);
 
 } // namespace quillomat

@@ -1,7 +1,7 @@
 #include "ProjectFile.h"
 
-#include "AnswerRules.h"
-#include "FileSystem.h"
+#include "model/AnswerRules.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 
@@ -174,18 +174,13 @@ void loadProject(const std::filesystem::path& path, ProjectRecord& record)
     record = readProject(openProjectFile(path));
 }
 
-SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record)
-{
-    return saveProject(path, record, nullptr);
-}
-
-SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
+SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record,
                        std::optional<FileError>* failure)
 {
     IniStore store = openProjectFile(path);
     writeProject(store, record);
     try {
-        return closeIniFile(path, store, sink) ? SaveResult::Written : SaveResult::Unchanged;
+        return closeIniFile(path, store) ? SaveResult::Written : SaveResult::Unchanged;
     } catch (const FileError& error) {
         // Any failure to write is the one warning; the old file is still there, untouched.
         if (failure)

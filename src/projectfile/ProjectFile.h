@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileError.h"
-#include "IniStore.h"
-#include "ProjectRecord.h"
+#include "model/ProjectRecord.h"
+#include "platform/FileError.h"
+#include "projectfile/IniStore.h"
 
 #include <filesystem>
 #include <optional>
@@ -11,8 +11,6 @@
 #include <system_error>
 
 namespace quillomat {
-
-class ByteSink;
 
 inline constexpr std::string_view kProjectSection = "Project";
 
@@ -47,12 +45,9 @@ enum class SaveResult
 // (its other sections and entries stay) and rewriting it only when a value changed,
 // atomically. An existing file that cannot be read, or that is no project file, throws
 // FileError as loadProject does, and nothing is written. Stale temporary files that an
-// interrupted save of the same file left are removed.
-SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record);
-
-// The same, with the bytes going through `sink` (for tests; null for the real file) and,
-// when the result is NotWritable, what went wrong in `failure`.
-SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record, ByteSink* sink,
+// interrupted save of the same file left are removed. When the result is NotWritable,
+// what went wrong is in `failure` if one is given.
+SaveResult saveProject(const std::filesystem::path& path, const ProjectRecord& record,
                        std::optional<FileError>* failure = nullptr);
 
 // The record as stored in, and as read from, the section "Project" of a store.

@@ -1,7 +1,7 @@
 #include "ProjectSession.h"
 
-#include "Ascii.h"
-#include "ProjectFile.h"
+#include "model/Ascii.h"
+#include "projectfile/ProjectFile.h"
 
 namespace quillomat {
 
@@ -110,7 +110,7 @@ bool ProjectSession::saveAs(const ProjectRecord& record, SessionPrompts& prompts
 bool ProjectSession::saveInto(const fs::path& path, const ProjectRecord& record, SessionPrompts& prompts)
 {
     std::optional<FileError> failure;
-    if (saveProject(path, record, nullptr, &failure) == SaveResult::NotWritable) {
+    if (saveProject(path, record, &failure) == SaveResult::NotWritable) {
         prompts.saveFailed(*failure);
         return false;
     }

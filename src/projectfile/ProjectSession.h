@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileError.h"
-#include "ProjectRecord.h"
+#include "model/ProjectRecord.h"
+#include "platform/FileError.h"
 
 #include <filesystem>
 #include <optional>

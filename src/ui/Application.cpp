@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "Dialogs.h"
-#include "MainForm.h"
+#include "ui/Dialogs.h"
+#include "ui/MainForm.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "CheckDialog.h"
 
-#include "Application.h"
-#include "CheckMessages.h"
-#include "FileSystem.h"
-#include "Messages.h"
+#include "messages/CheckMessages.h"
+#include "messages/Messages.h"
+#include "platform/FileSystem.h"
+#include "ui/Application.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Check.h"
-#include "Dialogs.h"
+#include "generation/Check.h"
+#include "ui/Dialogs.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "CheckDialog.h"
+#include "ui/CheckDialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

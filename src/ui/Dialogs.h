@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "ProjectSession.h"
+#include "model/Catalogue.h"
+#include "projectfile/ProjectSession.h"
 
 #include <QString>
 #include <QUrl>

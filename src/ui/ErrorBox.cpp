@@ -1,9 +1,9 @@
 #include "ErrorBox.h"
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "FileError.h"
-#include "Messages.h"
+#include "messages/Messages.h"
+#include "platform/FileError.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
 
 #include <QObject>
 

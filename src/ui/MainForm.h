@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AnswerRules.h"
-#include "GenerationRun.h"
-#include "ProjectCommands.h"
-#include "ProjectRecord.h"
-#include "WrittenLetters.h"
+#include "generation/GenerationRun.h"
+#include "model/AnswerRules.h"
+#include "model/ProjectRecord.h"
+#include "ui/ProjectCommands.h"
+#include "ui/WrittenLetters.h"
 
 #include <QMainWindow>
 #include <QPointer>

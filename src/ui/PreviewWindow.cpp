@@ -1,9 +1,9 @@
 #include "PreviewWindow.h"
 
-#include "Application.h"
-#include "FileError.h"
-#include "FileSystem.h"
-#include "Messages.h"
+#include "messages/Messages.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "ui/Application.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

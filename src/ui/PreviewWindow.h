@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileError.h"
-#include "GenerationRun.h"
-#include "LetterPreview.h"
-#include "ProjectRecord.h"
+#include "generation/GenerationRun.h"
+#include "generation/LetterPreview.h"
+#include "model/ProjectRecord.h"
+#include "platform/FileError.h"
 
 #include <QString>
 #include <QWidget>

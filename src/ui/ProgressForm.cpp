@@ -1,7 +1,7 @@
 #include "ProgressForm.h"
 
-#include "Application.h"
-#include "Pictures.h"
+#include "ui/Application.h"
+#include "ui/Pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

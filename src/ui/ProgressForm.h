@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenerationRun.h"
+#include "generation/GenerationRun.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ProjectCommands.h"
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "Messages.h"
+#include "messages/Messages.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
 
 #include <QDir>
 #include <QFileInfo>

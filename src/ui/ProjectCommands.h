@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProjectRecord.h"
-#include "ProjectSession.h"
+#include "model/ProjectRecord.h"
+#include "projectfile/ProjectSession.h"
 
 #include <QObject>
 #include <QString>

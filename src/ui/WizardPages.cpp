@@ -1,8 +1,8 @@
 #include "WizardPages.h"
 
-#include "Application.h"
-#include "Catalogue.h"
-#include "Pictures.h"
+#include "model/Catalogue.h"
+#include "ui/Application.h"
+#include "ui/Pictures.h"
 
 #include <QAction>
 #include <QHBoxLayout>

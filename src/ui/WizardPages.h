@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnswerRules.h"
-#include "ProjectRecord.h"
+#include "model/AnswerRules.h"
+#include "model/ProjectRecord.h"
 
 #include <QWidget>
 #include <optional>

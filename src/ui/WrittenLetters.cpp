@@ -1,6 +1,6 @@
 #include "WrittenLetters.h"
 
-#include "OutputFolder.h"
+#include "generation/OutputFolder.h"
 
 namespace quillomat {
 

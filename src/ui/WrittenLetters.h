@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenerationRun.h"
+#include "generation/GenerationRun.h"
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
-#include "CliCheck.h"
+#include "cli/CliCheck.h"
 
-#include "Cli.h"
-#include "FileSystem.h"
 #include "TestSupport.h"
+#include "cli/Cli.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

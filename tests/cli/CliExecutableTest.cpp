@@ -1,9 +1,9 @@
 // The real quillomat-cli executable, also run as an ordinary user and on a full disk.
 
 #include "CliTestHelpers.h"
-#include "FileError.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "platform/FileError.h"
+#include "projectfile/ProjectFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Cli.h"
-#include "FileError.h"
-#include "GenerationRun.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
+#include "cli/Cli.h"
+#include "generation/GenerationRun.h"
+#include "platform/FileError.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "CliTestHelpers.h"
-#include "FileSystem.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "platform/FileSystem.h"
+#include "projectfile/ProjectFile.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

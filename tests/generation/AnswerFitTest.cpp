@@ -1,7 +1,7 @@
-#include "AnswerFit.h"
+#include "generation/AnswerFit.h"
 
-#include "Check.h"
 #include "TestSupport.h"
+#include "generation/Check.h"
 
 #include <gtest/gtest.h>
 #include <optional>

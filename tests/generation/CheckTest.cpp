@@ -1,7 +1,7 @@
-#include "Check.h"
+#include "generation/Check.h"
 
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "projectfile/ProjectFile.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "GenerationRun.h"
+#include "generation/GenerationRun.h"
 
-#include "FileError.h"
-#include "FileSystem.h"
-#include "Messages.h"
-#include "OutputFolder.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
+#include "generation/OutputFolder.h"
+#include "messages/Messages.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -646,7 +646,7 @@ TEST_F(GenerationRunTest, LetterHeldOpenByAnotherProgramKeepsItsOldFile)
 }
 #endif
 
-TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsWithCannotCreate)
+TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsAndSaysSo)
 {
     chooseOnly(Field::CheckBox3);
     outputTo(dir / "out");
@@ -654,7 +654,8 @@ TEST_F(GenerationRunTest, FolderInPlaceOfALetterStopsWithCannotCreate)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied");
+    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() +
+                           "\": a folder stands under the letter's name. Move or rename that folder.");
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
     EXPECT_TRUE(fs::is_directory(dir / "out" / "Template3.txt"));
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
@@ -690,7 +691,8 @@ TEST_F(GenerationRunTest, ImmutableOlderLetterStaysIntact)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied");
+    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() +
+                           "\": a folder stands under the letter's name. Move or rename that folder.");
     EXPECT_EQ(readBytes(dir / "out" / "Template3.txt"), "older letter 3\r\n");
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
     EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));

@@ -1,5 +1,5 @@
-#include "Substitution.h"
 #include "TestCodePages.h"
+#include "generation/Substitution.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "LetterPreview.h"
+#include "generation/LetterPreview.h"
 
-#include "Check.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "generation/Check.h"
+#include "projectfile/ProjectFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Repeated lines through the whole run: one template in, one letter out, with the lists of
 // the record written out line by line before the steps fill them.
 
-#include "GenerationRun.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
+#include "generation/GenerationRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ListLines.h"
+#include "generation/ListLines.h"
 
 #include "TestCodePages.h"
 

@@ -1,4 +1,4 @@
-#include "OutputFolder.h"
+#include "generation/OutputFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

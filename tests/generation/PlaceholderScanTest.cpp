@@ -1,4 +1,4 @@
-#include "PlaceholderScan.h"
+#include "generation/PlaceholderScan.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Substitution.h"
+#include "generation/Substitution.h"
 
 #include "TestCodePages.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodePage.h"
+#include "model/CodePage.h"
 
 namespace quillomat::testing_support {
 

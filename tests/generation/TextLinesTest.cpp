@@ -1,4 +1,4 @@
-#include "TextLines.h"
+#include "generation/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // Wording chosen by the answers, through the whole run: one template in, one letter out, for
 // lists of 0, 1, 2 and 12 items and for answers empty and given.
 
-#include "GenerationRun.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
+#include "generation/GenerationRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The forms of Wording.h on their own: what a text without forms keeps, what the check sees
 // and the mistakes a template can hold.
 
-#include "Wording.h"
+#include "generation/Wording.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Wrap.h"
+#include "generation/Wrap.h"
 
 #include "TestCodePages.h"
 

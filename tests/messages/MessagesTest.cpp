@@ -1,9 +1,9 @@
 // The words for what the core reports as data: file errors, failed saves and refused answers.
 
-#include "Messages.h"
+#include "messages/Messages.h"
 
-#include "CheckMessages.h"
 #include "TestSupport.h"
+#include "messages/CheckMessages.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "AnswerRules.h"
+#include "model/AnswerRules.h"
 
 #include <gtest/gtest.h>
 #include <string>

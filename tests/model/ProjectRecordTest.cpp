@@ -1,4 +1,4 @@
-#include "ProjectRecord.h"
+#include "model/ProjectRecord.h"
 
 #include <gtest/gtest.h>
 

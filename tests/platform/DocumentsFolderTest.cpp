@@ -1,5 +1,5 @@
-#include "FileSystem.h"
 #include "TestSupport.h"
+#include "platform/FileSystem.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include "FailingSink.h"
 #include "TestSupport.h"
@@ -97,7 +97,8 @@ TEST(ReplaceFile, NamesItsTemporaryFileAfterTheTarget)
 {
     TempDir dir;
     ListingSink sink(dir.path());
-    replaceFile(dir / "letter.prj", "new", &sink);
+    const ScopedByteSink seam(sink);
+    replaceFile(dir / "letter.prj", "new");
     ASSERT_EQ(sink.names.size(), 1u);
     const std::string& name = sink.names.front();
     const std::string prefix = ".letter.prj.quillomat-save-";
@@ -188,7 +189,7 @@ TEST(ReplaceFile, ReplacesTheLinkItselfWhenAskedTo)
     writeBytes(dir / "target", "old");
     fs::permissions(dir / "target", fs::perms(0400));
     fs::create_symlink(dir / "target", dir / "letter");
-    replaceFile(dir / "letter", "new", nullptr, Links::Replace);
+    replaceFile(dir / "letter", "new", Links::Replace);
     EXPECT_FALSE(fs::is_symlink(dir / "letter"));
     EXPECT_EQ(readBytes(dir / "letter"), "new");
     EXPECT_EQ(readBytes(dir / "target"), "old");
@@ -235,8 +236,9 @@ TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
     for (const int error : {EIO, 0}) {
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             FailingSink sink(k, error);
+            const ScopedByteSink seam(sink);
             const std::string reason = error == EIO ? "Input/output error" : "No space left on device";
-            ASSERT_EQ(fileErrorOf([&] { replaceFile(path, bytes, &sink); }),
+            ASSERT_EQ(fileErrorOf([&] { replaceFile(path, bytes); }),
                       "CannotWrite|" + path.string() + ": " + reason)
                 << k;
             ASSERT_EQ(readBytes(path), "the old content") << k;
@@ -244,7 +246,8 @@ TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
         }
     }
     FailingSink sink(bytes.size(), EIO);
-    replaceFile(path, bytes, &sink);
+    const ScopedByteSink seam(sink);
+    replaceFile(path, bytes);
     EXPECT_EQ(readBytes(path), bytes);
 }
 
@@ -333,8 +336,9 @@ TEST(FileBatch, RefusesWhatItMayNotReplaceAndKeepsWhatWasAdded)
     batch.add(dir / "first", "first");
     EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "readonly", "new"); }),
               "NotWritable|" + d + "/readonly: Permission denied");
+    // A folder is named for what it is, not as a missing permission.
     EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "folder", "new"); }),
-              "NotWritable|" + d + "/folder: Permission denied");
+              "NotWritable|" + d + "/folder: " + std::make_error_code(std::errc::is_a_directory).message());
     EXPECT_EQ(fileErrorOf([&] { batch.add(dir / "missing" / "f", "new"); }),
               "CannotCreate|" + d + "/missing/f: No such file or directory");
     batch.commit();
@@ -353,8 +357,9 @@ TEST(FileBatch, ShortOrFailedWriteAtEveryByteLeavesThatFileAlone)
             FileBatch batch;
             batch.add(dir / "a", "a" + std::to_string(k));
             FailingSink sink(k, error);
+            const ScopedByteSink seam(sink);
             const std::string reason = error == EIO ? "Input/output error" : "No space left on device";
-            ASSERT_EQ(fileErrorOf([&] { batch.add(dir / "b", bytes, &sink); }),
+            ASSERT_EQ(fileErrorOf([&] { batch.add(dir / "b", bytes); }),
                       "CannotWrite|" + (dir / "b").string() + ": " + reason)
                 << k;
             batch.commit();

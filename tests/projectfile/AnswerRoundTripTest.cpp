@@ -1,6 +1,6 @@
-#include "AnswerRules.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "model/AnswerRules.h"
+#include "projectfile/ProjectFile.h"
 
 #include <gtest/gtest.h>
 #include <string>

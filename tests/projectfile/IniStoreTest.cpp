@@ -1,4 +1,4 @@
-#include "IniStore.h"
+#include "projectfile/IniStore.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -2,9 +2,9 @@
 // survive every failure byte for byte, with no temporary file left beside it.
 
 #include "FailingSink.h"
-#include "FileSystem.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "platform/FileSystem.h"
+#include "projectfile/ProjectFile.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(ProjectFileFaults, ReadOnlyFileIsNotReplaced)
     const std::string old = writeOldProject(path);
     fs::permissions(path, fs::perms(0444));
     std::optional<FileError> failure;
-    EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(saveProject(path, changedRecord(), &failure), SaveResult::NotWritable);
     EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
     EXPECT_EQ(failure->kind(), FileError::Kind::NotWritable);
     EXPECT_EQ(readBytes(path), old);
@@ -77,7 +77,7 @@ TEST(ProjectFileFaults, ImmutableFileIsNotReplaced)
     if (!immutable.active())
         QUILLOMAT_SKIP_OR_FAIL(immutable.reason());
     std::optional<FileError> failure;
-    EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(saveProject(path, changedRecord(), &failure), SaveResult::NotWritable);
     EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"});
@@ -94,7 +94,7 @@ TEST(ProjectFileFaults, ImmutableFolderTakesNoNewFile)
     if (!immutable.active())
         QUILLOMAT_SKIP_OR_FAIL(immutable.reason());
     std::optional<FileError> failure;
-    EXPECT_EQ(saveProject(dir / "locked" / "new.prj", changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(saveProject(dir / "locked" / "new.prj", changedRecord(), &failure), SaveResult::NotWritable);
     EXPECT_EQ(reasonOf(failure), (dir / "locked" / "new.prj").string() + ": Operation not permitted");
     EXPECT_EQ(saveProject(path, changedRecord()), SaveResult::NotWritable) << "no temporary file can be made";
     EXPECT_EQ(readBytes(path), old);
@@ -107,7 +107,7 @@ TEST(ProjectFileFaults, MissingFolderGivesTheWarning)
     TempDir dir;
     const fs::path path = dir / "missing" / "p.prj";
     std::optional<FileError> failure;
-    EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(saveProject(path, changedRecord(), &failure), SaveResult::NotWritable);
     EXPECT_EQ(reasonOf(failure), path.string() + ": " + systemErrorText(missingFolderError()));
     EXPECT_EQ(failure->kind(), FileError::Kind::CannotCreate);
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::string saveOutcome(const fs::path& path, const std::string& old, const ProjectRecord& record)
 {
     std::optional<FileError> failure;
-    const SaveResult result = saveProject(path, record, nullptr, &failure);
+    const SaveResult result = saveProject(path, record, &failure);
     return std::string(result == SaveResult::NotWritable ? "not writable" : "written") + " | " + reasonOf(failure) +
            " | " + (readBytes(path) == old ? "old file intact" : "old file changed") + " | " +
            joined(listFolder(path.parent_path()));
@@ -273,7 +273,7 @@ TEST(ProjectFileFaults, ReadOnlyAttributeGivesTheWarning)
     if (!readOnly.active())
         QUILLOMAT_SKIP_OR_FAIL(readOnly.reason());
     std::optional<FileError> failure;
-    EXPECT_EQ(saveProject(path, changedRecord(), nullptr, &failure), SaveResult::NotWritable);
+    EXPECT_EQ(saveProject(path, changedRecord(), &failure), SaveResult::NotWritable);
     EXPECT_EQ(reasonOf(failure), path.string() + ": Permission denied");
     EXPECT_EQ(failure->kind(), FileError::Kind::NotWritable);
     EXPECT_EQ(readBytes(path), old);
@@ -324,8 +324,9 @@ TEST(ProjectFileFaults, WriterFailingAtEveryByteLeavesTheOldFile)
     for (const int error : {EIO, ENOSPC, 0}) {
         for (std::size_t k = 0; k < expected.size(); ++k) {
             FailingSink sink(k, error);
+            const ScopedByteSink seam(sink);
             std::optional<FileError> failure;
-            ASSERT_EQ(saveProject(path, record, &sink, &failure), SaveResult::NotWritable) << "k=" << k;
+            ASSERT_EQ(saveProject(path, record, &failure), SaveResult::NotWritable) << "k=" << k;
             ASSERT_EQ(readBytes(path), old) << "k=" << k << " error=" << error;
             ASSERT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"}) << "k=" << k;
             const char* reason = error == EIO ? "Input/output error" : "No space left on device";
@@ -333,7 +334,8 @@ TEST(ProjectFileFaults, WriterFailingAtEveryByteLeavesTheOldFile)
         }
     }
     FailingSink sink(expected.size(), EIO);
-    EXPECT_EQ(saveProject(path, record, &sink), SaveResult::Written);
+    const ScopedByteSink seam(sink);
+    EXPECT_EQ(saveProject(path, record), SaveResult::Written);
     EXPECT_EQ(readBytes(path), expected);
 }
 

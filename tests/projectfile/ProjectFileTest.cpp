@@ -1,8 +1,8 @@
-#include "ProjectFile.h"
+#include "projectfile/ProjectFile.h"
 
-#include "FileError.h"
-#include "FileSystem.h"
 #include "TestSupport.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <chrono>

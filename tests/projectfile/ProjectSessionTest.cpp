@@ -1,8 +1,8 @@
-#include "ProjectSession.h"
+#include "projectfile/ProjectSession.h"
 
-#include "FileError.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "platform/FileError.h"
+#include "projectfile/ProjectFile.h"
 
 #include <cerrno>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileSystem.h"
+#include "platform/WriteSeam.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // Small synthetic template sets and a recording observer for the tests of the generation
 // run. The shipped templates are not used: every test writes its own into a temporary folder.
 
-#include "GenerationRun.h"
 #include "TestSupport.h"
+#include "generation/GenerationRun.h"
 
 #include <filesystem>
 #include <string>

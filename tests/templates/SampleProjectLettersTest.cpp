@@ -3,12 +3,12 @@
 // of a list must show where the letters present that list, and the sales page's address
 // must stay whole (text) and be a link (HTML).
 
-#include "GenerationRun.h"
-#include "ListLines.h"
-#include "ProjectFile.h"
 #include "TemplateCheck.h"
 #include "TestSupport.h"
-#include "Wording.h"
+#include "generation/GenerationRun.h"
+#include "generation/ListLines.h"
+#include "generation/Wording.h"
+#include "projectfile/ProjectFile.h"
 
 #include <algorithm>
 #include <cctype>

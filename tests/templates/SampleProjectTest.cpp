@@ -1,9 +1,9 @@
 // The sample project in examples/: written exactly as the program writes a project file,
 // every answer filled, and enough list items for every numbered placeholder of the templates.
 
-#include "Catalogue.h"
-#include "ProjectFile.h"
 #include "TestSupport.h"
+#include "model/Catalogue.h"
+#include "projectfile/ProjectFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

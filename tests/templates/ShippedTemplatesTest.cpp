@@ -1,10 +1,10 @@
 // The hundred templates that ship with the program, and the letters they give for the
 // sample project.
 
-#include "GenerationRun.h"
-#include "ProjectFile.h"
 #include "TemplateCheck.h"
 #include "TestSupport.h"
+#include "generation/GenerationRun.h"
+#include "projectfile/ProjectFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TemplateCheck.h"
 
-#include "Ascii.h"
-#include "ListLines.h"
+#include "generation/ListLines.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // steps, so that a misspelled or wrong-form placeholder (which the program would leave in
 // the letter as it stands) is caught before a template ships.
 
-#include "Substitution.h"
+#include "generation/Substitution.h"
 
 #include <cstddef>
 #include <map>

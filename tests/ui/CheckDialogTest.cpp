@@ -2,10 +2,10 @@
 // plain words, going to the question a finding concerns, going back, producing anyway; and
 // the check dialog itself, driven through its buttons.
 
-#include "CheckDialog.h"
+#include "ui/CheckDialog.h"
 
-#include "Check.h"
 #include "UiTestSupport.h"
+#include "generation/Check.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // letter rendered and the text letter wrapped as written, missing answers and kept
 // placeholders marked, following edits on Refresh, and nothing written.
 
-#include "Catalogue.h"
-#include "PreviewWindow.h"
 #include "UiTestSupport.h"
+#include "model/Catalogue.h"
+#include "ui/PreviewWindow.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 // The Project menu's New, Open, Save and Save As, driven through the window with
 // scripted questions and file dialogs, checked against the files and the caption.
 
-#include "Catalogue.h"
-#include "ProjectFile.h"
 #include "UiTestSupport.h"
+#include "model/Catalogue.h"
+#include "projectfile/ProjectFile.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>

@@ -2,9 +2,9 @@
 // progress window shown and the main window disabled for the run, and the error box
 // when a template is missing.
 
-#include "Catalogue.h"
-#include "ProgressForm.h"
 #include "UiTestSupport.h"
+#include "model/Catalogue.h"
+#include "ui/ProgressForm.h"
 
 #include <QFileInfo>
 #include <QLabel>

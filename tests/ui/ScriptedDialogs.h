@@ -4,8 +4,8 @@
 // box and dialog the window asks for is noted with what it showed. A request that finds
 // its queue empty is noted as unexpected and answered No / Cancel.
 
-#include "CheckDialog.h"
-#include "Dialogs.h"
+#include "ui/CheckDialog.h"
+#include "ui/Dialogs.h"
 
 #include <QList>
 #include <QQueue>

@@ -3,9 +3,9 @@
 // Helpers shared by the window tests: finding the window's parts by object name, and a
 // small template folder for generation runs.
 
-#include "Application.h"
-#include "MainForm.h"
 #include "ScriptedDialogs.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
 
 #include <QApplication>
 #include <QDir>

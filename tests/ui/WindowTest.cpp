@@ -1,12 +1,12 @@
 // The wizard window driven as a user drives it: start state, pages, navigation, layout,
 // pictures, fields, the folder picker, the Help items and the quit question.
 
-#include "Catalogue.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "FileError.h"
-#include "Pictures.h"
 #include "UiTestSupport.h"
+#include "model/Catalogue.h"
+#include "platform/FileError.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorBox.h"
+#include "ui/Pictures.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

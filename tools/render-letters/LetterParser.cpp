@@ -1,8 +1,8 @@
 #include "LetterParser.h"
 
-#include "ListLines.h"
 #include "Strings.h"
-#include "Wording.h"
+#include "generation/ListLines.h"
+#include "generation/Wording.h"
 
 #include <algorithm>
 #include <iterator>
