@@ -691,8 +691,7 @@ TEST_F(GenerationRunTest, ImmutableOlderLetterStaysIntact)
 
     const std::string message = runUntilError();
 
-    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() +
-                           "\": a folder stands under the letter's name. Move or rename that folder.");
+    EXPECT_EQ(message, "Cannot create file \"" + (dir / "out" / "Template3.txt").string() + "\". Permission denied");
     EXPECT_EQ(readBytes(dir / "out" / "Template3.txt"), "older letter 3\r\n");
     EXPECT_EQ(listFolder(dir / "out"), (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template3.txt"}));
     EXPECT_EQ(readBytes(dir / "out" / "Template2.txt"), letterText({2, TemplateKind::Text}));
