@@ -10,7 +10,6 @@
 namespace quillomat::test {
 namespace {
 
-namespace fs = std::filesystem;
 
 // "f1\nf2\n...": a list of `count` items.
 std::string items(const char* prefix, int count)
@@ -48,19 +47,7 @@ TEST_P(WordingRunTest, WritesTheWordingTheAnswersChoose)
     record.setText(Field::Topic, kTopic);
     for (const auto& [field, text] : c.answers)
         record.setText(field, text);
-    const TemplateEntry entry{1, c.kind};
-    RunSettings settings;
-    settings.templateFolder = dir / "templates";
-    settings.outputFolder = dir / "out";
-    settings.templates = std::vector<TemplateEntry>{entry};
-    fs::create_directories(settings.templateFolder);
-    writeBytes(settings.templateFolder / entry.fileName(), c.templateBytes);
-    RunObserver observer;
-
-    const RunResult result = runGeneration(record, settings, observer, CodePage::utf8());
-
-    ASSERT_EQ(result.outcome, RunOutcome::Produced);
-    EXPECT_EQ(readBytes(dir / "out" / entry.fileName()), c.letterBytes);
+    EXPECT_EQ(letterOfOneTemplate(dir.path(), record, c.kind, c.templateBytes), c.letterBytes);
 }
 
 constexpr TemplateKind kText = TemplateKind::Text;

@@ -7,6 +7,7 @@
 #include "generation/GenerationRun.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ inline void writeTemplateSet(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder);
     for (const TemplateEntry& entry : templateList(true, true))
         writeBytes(folder / entry.fileName(), templateText(entry));
+}
+
+// Runs the one template `templateBytes` of `kind` with `record` into a fresh folder under
+// `folder` and returns the letter it wrote; a run that produces nothing fails the test.
+inline std::string letterOfOneTemplate(const std::filesystem::path& folder, const ProjectRecord& record,
+                                       TemplateKind kind, const std::string& templateBytes)
+{
+    const TemplateEntry entry{1, kind};
+    RunSettings settings;
+    settings.templateFolder = folder / "templates";
+    settings.outputFolder = folder / "out";
+    settings.templates = std::vector<TemplateEntry>{entry};
+    std::filesystem::create_directories(settings.templateFolder);
+    writeBytes(settings.templateFolder / entry.fileName(), templateBytes);
+    RunObserver observer;
+    const RunResult result = runGeneration(record, settings, observer, CodePage::utf8());
+    EXPECT_EQ(result.outcome, RunOutcome::Produced);
+    return readBytes(folder / "out" / entry.fileName());
 }
 
 inline std::vector<std::string> fileNames(const std::vector<TemplateEntry>& entries)
