@@ -11,10 +11,12 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
-// The key of an entry line: its text before the first "=".
-std::string_view keyOf(std::string_view entry)
+// Whether the entry line's key, its text before the first "=", is `key` in any letter case.
+// Most lines differ at once: their "=" does not stand where the key would end.
+bool hasKey(std::string_view entry, std::string_view key)
 {
-    return entry.substr(0, entry.find('='));
+    return entry.size() > key.size() && entry[key.size()] == '=' && key.find('=') == std::string_view::npos &&
+           asciiEqualIgnoreCase(entry.substr(0, key.size()), key);
 }
 
 int digitValue(char c, int base)
@@ -158,7 +160,7 @@ std::string IniStore::readString(std::string_view section, std::string_view key,
 {
     if (const Section* found = findSection(section)) {
         for (const std::string& entry : found->entries) {
-            if (asciiEqualIgnoreCase(keyOf(entry), key))
+            if (hasKey(entry, key))
                 return entry.substr(entry.find('=') + 1);
         }
     }
@@ -183,7 +185,7 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!target)
         target = &m_sections[addSection(section)];
     for (std::string& entry : target->entries) {
-        if (asciiEqualIgnoreCase(keyOf(entry), key)) {
+        if (hasKey(entry, key)) {
             if (entry != line) {
                 entry = std::move(line);
                 m_changed = true;
