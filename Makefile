@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build nogui run test package bench asan fuzz format clean windows windows-test
+.PHONY: all deps build nogui run test package bench asan fuzz fuzz-build fuzz-smoke format clean windows windows-test
 
 all: build
 
@@ -32,6 +32,7 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory windows-test
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
@@ -78,12 +79,27 @@ windows-test: windows
 	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(JOBS); \
 		status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
-# New inputs go into build-fuzz/corpus; the committed seeds in fuzz/corpus stay as they are.
-fuzz: deps
-	@CXX=clang++ cmake -S . -B build-fuzz -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAT_FUZZ=ON -DQUILLOMAT_GUI=OFF
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz-projectfile
-	@mkdir -p build-fuzz/corpus
-	build-fuzz/bin/fuzz-projectfile -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus fuzz/corpus
+# The libFuzzer targets (clang, with the address and undefined-behaviour sanitizers).
+# `make fuzz` runs each for FUZZ_SECONDS, keeping new inputs in build-fuzz/corpus-NAME;
+# `make test` runs each for FUZZ_SMOKE_SECONDS from the committed seeds in fuzz/.
+FUZZ_BUILD         ?= build-fuzz
+FUZZ_SECONDS       ?= 180
+FUZZ_SMOKE_SECONDS ?= 20
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAT_FUZZ=ON \
+		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_TESTS=OFF -DQUILLOMAT_BENCH=OFF
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-projectfile fuzz-letter
+
+fuzz: fuzz-build
+	@for t in projectfile letter; do \
+		mkdir -p $(FUZZ_BUILD)/corpus-$$t; \
+		$(FUZZ_BUILD)/bin/fuzz-$$t -dict=fuzz/$$t.dict -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-$$t fuzz/corpus-$$t || exit 1; \
+	done
+
+fuzz-smoke: fuzz-build
+	@scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

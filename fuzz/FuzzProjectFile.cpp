@@ -93,27 +93,29 @@ void checkInteger(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkInteger(bytes.substr(0, 40));
 
-    const IniStore store = IniStore::parse(bytes);
+    // The input as a file that is opened, then saved with other answers.
+    IniStore store = IniStore::parse(bytes);
     check(!store.changed(), "a parsed store is unchanged");
     const ProjectRecord loaded = readProject(store);
     const std::string formatted = store.format();
     check(IniStore::parse(formatted).format() == formatted, "format reads back to itself");
-    checkInteger(bytes.substr(0, 40));
-
     const ProjectRecord record = recordFrom(bytes);
-    IniStore existing = IniStore::parse(bytes);
-    writeProject(existing, record);
-    const std::string saved = existing.format();
-    const ProjectRecord reloaded = readProject(IniStore::parse(saved));
+    writeProject(store, record);
+    const std::string saved = store.format();
+
+    const IniStore savedStore = IniStore::parse(saved);
+    const ProjectRecord reloaded = readProject(savedStore);
     check(reloaded == asStored(record), "save then load gives the record back");
 
-    IniStore again = IniStore::parse(saved);
+    IniStore again = savedStore;
     writeProject(again, reloaded);
     check(!again.changed(), "saving the loaded record again changes nothing");
 
-    IniStore fresh;
-    writeProject(fresh, loaded);
-    check(readProject(IniStore::parse(fresh.format())) == loaded, "a loaded record saves and loads unchanged");
+    // What was opened saves unchanged into the file it came from.
+    IniStore reopened = IniStore::parse(bytes);
+    writeProject(reopened, loaded);
+    check(readProject(reopened) == loaded, "an opened record saves and loads unchanged");
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "StepByStep.h"
 #include "TestCodePages.h"
 #include "generation/Substitution.h"
 
@@ -12,35 +13,9 @@
 using namespace quillomat;
 using quillomat::testing_support::codePageOf;
 using quillomat::testing_support::Page;
+using quillomat::test::stepByStep;
 
 namespace {
-
-// The substitution exactly as the steps read: every application (a plain step, or one
-// number of a numbered step) one after the other, each a pass of the replacement primitive
-// over the whole text, each answer put in the letter's form. Nothing when the text passes
-// `limit` bytes after an application.
-std::optional<std::string> stepByStep(std::string text, PlaceholderForm form, const ProjectRecord& record,
-                                      const CodePage& page, std::size_t limit)
-{
-    auto apply = [&](const std::string& placeholder, std::string_view answer) {
-        text = replaceAll(text, placeholder, answer, page);
-        return text.size() <= limit;
-    };
-    for (const SubstitutionStep& step : substitutionSteps()) {
-        if (!step.numbered) {
-            if (!apply(inForm(step.opening, form), answerInForm(record.text(step.answer), form, page)))
-                return std::nullopt;
-            continue;
-        }
-        const std::vector<std::string_view> items = record.items(step.answer, page);
-        for (std::size_t n = 1; n <= items.size(); ++n) {
-            if (!apply(inForm(std::string(step.opening) + std::to_string(n) + std::string(step.closing), form),
-                       answerInForm(items[n - 1], form, page)))
-                return std::nullopt;
-        }
-    }
-    return text;
-}
 
 std::string repeated(std::string_view text, std::size_t times)
 {
