@@ -27,10 +27,14 @@ void appendWrappedLine(std::string& out, std::string_view line, const CodePage& 
         isBreak[static_cast<unsigned char>(c)] = true;
     auto breakAt = [&](std::size_t i) { return isBreak[static_cast<unsigned char>(line[i])]; };
     // A dash written `--` stays with the word before it: no break just before a run of two
-    // hyphens or inside one, so no output line starts with a hyphen of the dash.
+    // hyphens or inside one, so no output line starts with a hyphen of the dash. A hyphen or
+    // full stop followed by a blank leaves the break to that blank, so that the next line
+    // does not start with it.
     auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
+    auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
     auto breakPoint = [&](std::size_t i) {
-        return breakAt(i) && !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2)));
+        return breakAt(i) && !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) &&
+               !(!blankAt(i) && blankAt(i + 1));
     };
 
     // Indices count from 0; `last` is `none` until a break character has been seen.

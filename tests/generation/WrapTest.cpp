@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"DashBeforeTheLimit", rep(55, 'x') + " abcd -- yyyyy", rep(55, 'x') + " abcd -- " + crlf + "yyyyy"},
         WrapCase{"DashBetweenWordsAcrossTheLimit", rep(60, 'x') + " abc--defg", rep(60, 'x') + " " + crlf + "abc--defg"},
         WrapCase{"DashBetweenWordsAtTheLimit", rep(60, 'x') + " ab--cdefg", rep(60, 'x') + " ab--" + crlf + "cdefg"},
+        // A full stop or hyphen just before a blank leaves the break to the blank: no line starts with it.
+        WrapCase{"FullStopAtTheLimitBeforeABlank", rep(58, 'x') + " abcde. yyyy", rep(58, 'x') + " " + crlf + "abcde. yyyy"},
+        WrapCase{"FullStopBeforeTheLimitBeforeABlank", rep(57, 'x') + " abcde. yyyy",
+                 rep(57, 'x') + " abcde. " + crlf + "yyyy"},
+        WrapCase{"DashEndsAtTheLimit", rep(57, 'x') + " abcd -- yyyy", rep(57, 'x') + " " + crlf + "abcd -- yyyy"},
         WrapCase{"SeveralBreaks", words(30, "abcd") + " ",
                  words(13, "abcd") + " " + crlf + words(13, "abcd") + " " + crlf + words(4, "abcd") + " "},
         WrapCase{"LongRunOfBlanksAfterAWord", "ab" + rep(200, ' ') + "z",
@@ -141,10 +146,15 @@ std::string wrapByTheBook(const std::string& line, const CodePage& page)
     auto at = [&](std::size_t position) { return line[position - 1]; };
     auto isBreak = [&](char c) { return kWrapBreakChars.find(c) != std::string_view::npos; };
     auto hyphenAt = [&](std::size_t position) { return position <= n && at(position) == '-'; };
-    // A break character is no break point when the next line would start with a hyphen of `--`.
+    auto blankAt = [&](std::size_t position) {
+        return position <= n && (at(position) == ' ' || at(position) == '\t');
+    };
+    // A break character is no break point when the next line would start with a hyphen of
+    // `--`, or with a blank that follows a hyphen or full stop.
     auto isBreakPoint = [&](std::size_t position) {
         return isBreak(at(position)) &&
-               !(hyphenAt(position + 1) && (at(position) == '-' || hyphenAt(position + 2)));
+               !(hyphenAt(position + 1) && (at(position) == '-' || hyphenAt(position + 2))) &&
+               !(!blankAt(position) && blankAt(position + 1));
     };
     std::size_t start = 1, last = 0, p = 1, count = 0;
     std::string result;
@@ -189,9 +199,10 @@ std::vector<std::string> splitAtCrLf(const std::string& text)
 bool hasBreakPoint(const std::string& line, const CodePage& page)
 {
     auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
+    auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
     for (std::size_t i = 0; i < line.size() && i < kWrapLimit;) {
         if (i >= 1 && kWrapBreakChars.find(line[i]) != std::string_view::npos &&
-            !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))))
+            !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) && !(!blankAt(i) && blankAt(i + 1)))
             return true;
         i += page.charLength(static_cast<unsigned char>(line[i]));
     }
