@@ -28,13 +28,16 @@ void appendWrappedLine(std::string& out, std::string_view line, const CodePage& 
     auto breakAt = [&](std::size_t i) { return isBreak[static_cast<unsigned char>(line[i])]; };
     // A dash written `--` stays with the word before it: no break just before a run of two
     // hyphens or inside one, so no output line starts with a hyphen of the dash. A hyphen or
-    // full stop followed by a blank leaves the break to that blank, so that the next line
-    // does not start with it.
+    // full stop followed by a blank or a closing quote or bracket leaves the break to what
+    // follows, so that the next line does not start with it.
     auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
     auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+    auto closerAt = [&](std::size_t i) {
+        return i < line.size() && (line[i] == '"' || line[i] == '\'' || line[i] == ')');
+    };
     auto breakPoint = [&](std::size_t i) {
         return breakAt(i) && !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) &&
-               !(!blankAt(i) && blankAt(i + 1));
+               !(!blankAt(i) && (blankAt(i + 1) || closerAt(i + 1)));
     };
 
     // Indices count from 0; `last` is `none` until a break character has been seen.

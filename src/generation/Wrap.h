@@ -16,7 +16,8 @@ inline constexpr std::string_view kWrapBreakChars = "\t -.";
 // bytes: CR LF goes after the break character chosen; nothing is removed. A
 // multi-byte character of the code page is never a break point, nor is a break
 // character just before `--` or inside a run of hyphens (a dash never starts a line),
-// nor a hyphen or full stop followed by a blank (the blank ends the line instead).
+// nor a hyphen or full stop followed by a blank (the blank ends the line instead) or by
+// a closing quote or bracket.
 std::string wrapLine(std::string_view line, const CodePage& codePage, std::string_view breakText = kWrapBreak,
                      std::string_view breakChars = kWrapBreakChars, std::size_t limit = kWrapLimit);
 

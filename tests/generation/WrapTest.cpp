@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"FullStopAtTheLimitBeforeABlank", rep(58, 'x') + " abcde. yyyy", rep(58, 'x') + " " + crlf + "abcde. yyyy"},
         WrapCase{"FullStopBeforeTheLimitBeforeABlank", rep(57, 'x') + " abcde. yyyy",
                  rep(57, 'x') + " abcde. " + crlf + "yyyy"},
+        WrapCase{"ClosingQuoteAfterAFullStopAtTheLimit", rep(58, 'x') + " \"abcd.\" yyyy",
+                 rep(58, 'x') + " " + crlf + "\"abcd.\" yyyy"},
         WrapCase{"DashEndsAtTheLimit", rep(57, 'x') + " abcd -- yyyy", rep(57, 'x') + " " + crlf + "abcd -- yyyy"},
         WrapCase{"SeveralBreaks", words(30, "abcd") + " ",
                  words(13, "abcd") + " " + crlf + words(13, "abcd") + " " + crlf + words(4, "abcd") + " "},
@@ -149,12 +151,15 @@ std::string wrapByTheBook(const std::string& line, const CodePage& page)
     auto blankAt = [&](std::size_t position) {
         return position <= n && (at(position) == ' ' || at(position) == '\t');
     };
+    auto closerAt = [&](std::size_t position) {
+        return position <= n && (at(position) == '"' || at(position) == '\'' || at(position) == ')');
+    };
     // A break character is no break point when the next line would start with a hyphen of
-    // `--`, or with a blank that follows a hyphen or full stop.
+    // `--`, or with a blank, quote or bracket that follows a hyphen or full stop.
     auto isBreakPoint = [&](std::size_t position) {
         return isBreak(at(position)) &&
                !(hyphenAt(position + 1) && (at(position) == '-' || hyphenAt(position + 2))) &&
-               !(!blankAt(position) && blankAt(position + 1));
+               !(!blankAt(position) && (blankAt(position + 1) || closerAt(position + 1)));
     };
     std::size_t start = 1, last = 0, p = 1, count = 0;
     std::string result;
@@ -200,9 +205,13 @@ bool hasBreakPoint(const std::string& line, const CodePage& page)
 {
     auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
     auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+    auto closerAt = [&](std::size_t i) {
+        return i < line.size() && (line[i] == '"' || line[i] == '\'' || line[i] == ')');
+    };
     for (std::size_t i = 0; i < line.size() && i < kWrapLimit;) {
         if (i >= 1 && kWrapBreakChars.find(line[i]) != std::string_view::npos &&
-            !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) && !(!blankAt(i) && blankAt(i + 1)))
+            !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) &&
+            !(!blankAt(i) && (blankAt(i + 1) || closerAt(i + 1))))
             return true;
         i += page.charLength(static_cast<unsigned char>(line[i]));
     }
