@@ -26,6 +26,19 @@ void appendWrappedLine(std::string& out, std::string_view line, const CodePage& 
     for (const char c : breakChars)
         isBreak[static_cast<unsigned char>(c)] = true;
     auto breakAt = [&](std::size_t i) { return isBreak[static_cast<unsigned char>(line[i])]; };
+    // A dash written `--` stays with the word before it: no break just before a run of two
+    // hyphens or inside one, so no output line starts with a hyphen of the dash. A hyphen or
+    // full stop followed by a blank or a closing quote or bracket leaves the break to what
+    // follows, so that the next line does not start with it.
+    auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
+    auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+    auto closerAt = [&](std::size_t i) {
+        return i < line.size() && (line[i] == '"' || line[i] == '\'' || line[i] == ')');
+    };
+    auto breakPoint = [&](std::size_t i) {
+        return breakAt(i) && !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) &&
+               !(!blankAt(i) && (blankAt(i + 1) || closerAt(i + 1)));
+    };
 
     // Indices count from 0; `last` is `none` until a break character has been seen.
     const std::size_t n = line.size();
@@ -59,7 +72,7 @@ void appendWrappedLine(std::string& out, std::string_view line, const CodePage& 
             // A multi-byte character is never a break point, whatever its later bytes hold.
             p += length - 1;
             count += length - 1;
-        } else if (breakAt(p)) {
+        } else if (breakPoint(p)) {
             last = p;
         }
         ++p;

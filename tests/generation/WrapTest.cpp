@@ -83,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LongWordRunsOnToTheNextBreak", rep(70, 'x') + " abc def", rep(70, 'x') + " " + crlf + "abc def"},
         WrapCase{"LastOfTwoAdjacentBreakCharacters", rep(60, 'x') + " -" + rep(10, 'y'),
                  rep(60, 'x') + " -" + crlf + rep(10, 'y')},
+        // A dash written ` -- ` stays with the word before it, wherever the limit falls on it.
+        WrapCase{"DashAfterTheBlankAtTheLimit", rep(59, 'x') + " abcd -- yyyyy",
+                 rep(59, 'x') + " " + crlf + "abcd -- yyyyy"},
+        WrapCase{"DashAcrossTheLimit", rep(58, 'x') + " abcd -- yyyyy", rep(58, 'x') + " " + crlf + "abcd -- yyyyy"},
+        WrapCase{"DashBeforeTheLimit", rep(55, 'x') + " abcd -- yyyyy", rep(55, 'x') + " abcd -- " + crlf + "yyyyy"},
+        WrapCase{"DashBetweenWordsAcrossTheLimit", rep(60, 'x') + " abc--defg",
+                 rep(60, 'x') + " " + crlf + "abc--defg"},
+        WrapCase{"DashBetweenWordsAtTheLimit", rep(60, 'x') + " ab--cdefg", rep(60, 'x') + " ab--" + crlf + "cdefg"},
+        // A full stop or hyphen just before a blank leaves the break to the blank: no line starts with it.
+        WrapCase{"FullStopAtTheLimitBeforeABlank", rep(58, 'x') + " abcde. yyyy",
+                 rep(58, 'x') + " " + crlf + "abcde. yyyy"},
+        WrapCase{"FullStopBeforeTheLimitBeforeABlank", rep(57, 'x') + " abcde. yyyy",
+                 rep(57, 'x') + " abcde. " + crlf + "yyyy"},
+        WrapCase{"ClosingQuoteAfterAFullStopAtTheLimit", rep(58, 'x') + " \"abcd.\" yyyy",
+                 rep(58, 'x') + " " + crlf + "\"abcd.\" yyyy"},
+        WrapCase{"DashEndsAtTheLimit", rep(57, 'x') + " abcd -- yyyy", rep(57, 'x') + " " + crlf + "abcd -- yyyy"},
         WrapCase{"SeveralBreaks", words(30, "abcd") + " ",
                  words(13, "abcd") + " " + crlf + words(13, "abcd") + " " + crlf + words(4, "abcd") + " "},
         WrapCase{"LongRunOfBlanksAfterAWord", "ab" + rep(200, ' ') + "z",
@@ -133,6 +149,20 @@ std::string wrapByTheBook(const std::string& line, const CodePage& page)
     const std::size_t n = line.size();
     auto at = [&](std::size_t position) { return line[position - 1]; };
     auto isBreak = [&](char c) { return kWrapBreakChars.find(c) != std::string_view::npos; };
+    auto hyphenAt = [&](std::size_t position) { return position <= n && at(position) == '-'; };
+    auto blankAt = [&](std::size_t position) {
+        return position <= n && (at(position) == ' ' || at(position) == '\t');
+    };
+    auto closerAt = [&](std::size_t position) {
+        return position <= n && (at(position) == '"' || at(position) == '\'' || at(position) == ')');
+    };
+    // A break character is no break point when the next line would start with a hyphen of
+    // `--`, or with a blank, quote or bracket that follows a hyphen or full stop.
+    auto isBreakPoint = [&](std::size_t position) {
+        return isBreak(at(position)) &&
+               !(hyphenAt(position + 1) && (at(position) == '-' || hyphenAt(position + 2))) &&
+               !(!blankAt(position) && (blankAt(position + 1) || closerAt(position + 1)));
+    };
     std::size_t start = 1, last = 0, p = 1, count = 0;
     std::string result;
     while (p <= n) {
@@ -140,7 +170,7 @@ std::string wrapByTheBook(const std::string& line, const CodePage& page)
         if (k > 1) {
             p += k - 1;
             count += k - 1;
-        } else if (isBreak(at(p))) {
+        } else if (isBreakPoint(p)) {
             last = p;
         }
         ++p;
@@ -171,11 +201,19 @@ std::vector<std::string> splitAtCrLf(const std::string& text)
     return lines;
 }
 
-// Whether a break character starts a character of `line` at one of the 1-based positions 2 to 65.
+// Whether a break point starts a character of the output line `line` at one of the 1-based
+// positions 2 to 65. The line ends where its input went on with no hyphen of a dash.
 bool hasBreakPoint(const std::string& line, const CodePage& page)
 {
+    auto hyphenAt = [&](std::size_t i) { return i < line.size() && line[i] == '-'; };
+    auto blankAt = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+    auto closerAt = [&](std::size_t i) {
+        return i < line.size() && (line[i] == '"' || line[i] == '\'' || line[i] == ')');
+    };
     for (std::size_t i = 0; i < line.size() && i < kWrapLimit;) {
-        if (i >= 1 && kWrapBreakChars.find(line[i]) != std::string_view::npos)
+        if (i >= 1 && kWrapBreakChars.find(line[i]) != std::string_view::npos &&
+            !(hyphenAt(i + 1) && (line[i] == '-' || hyphenAt(i + 2))) &&
+            !(!blankAt(i) && (blankAt(i + 1) || closerAt(i + 1))))
             return true;
         i += page.charLength(static_cast<unsigned char>(line[i]));
     }
@@ -206,7 +244,7 @@ TEST_P(RandomWrap, KeepsEveryByteAndTheLimit)
     const std::vector<std::string> mixed = {
         "x",     "y",          "word",      "longerword", " ",        " ",    "  ",           "-",
         ".",     "\t",         "\"",        ",",          "\xC3\xA9", "\xC3", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-        "\xE2 ", rep(70, 'z'), rep(40, ' ')};
+        "\xE2 ", rep(70, 'z'), rep(40, ' '), " -- ", "--"};
     std::vector<std::string> sparse(40, " ");
     sparse.insert(sparse.end(), {"x", "-", "\xC3\xA9", "\xF0\x9F\x98\x80"});
     const std::vector<std::string>& pieces = GetParam().sparse ? sparse : mixed;
@@ -230,6 +268,9 @@ TEST_P(RandomWrap, KeepsEveryByteAndTheLimit)
         std::string& lastLine = lines.back();
         lastLine.erase(lastLine.find_last_not_of(kWrapBreakChars) + 1);
         for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                ASSERT_NE(lines[i].substr(0, 2), "--") << "line " << i << " of: " << line;
+            }
             if (!hasBreakPoint(lines[i], page))
                 continue;
             // Lines that end in CR LF never pass the limit. The last line, without the break
