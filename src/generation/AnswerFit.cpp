@@ -225,6 +225,22 @@ bool isNameAnswer(Field field)
     }
 }
 
+namespace {
+
+// Days and months keep their capital in English wherever they stand ("until Friday 31 May").
+bool isCalendarName(std::string_view word)
+{
+    while (!word.empty() && !isLower(word.back()))
+        word.remove_suffix(1);
+    static constexpr std::array<std::string_view, 19> kNames{
+        "Monday",  "Tuesday", "Wednesday", "Thursday", "Friday",   "Saturday", "Sunday",
+        "January", "February", "March",    "April",    "May",      "June",     "July",
+        "August",  "September", "October", "November", "December"};
+    return std::find(kNames.begin(), kNames.end(), word) != kNames.end();
+}
+
+} // namespace
+
 std::optional<std::string> loweredFirstLetter(std::string_view answer)
 {
     const std::string_view text = trimmed(answer);
@@ -232,7 +248,7 @@ std::optional<std::string> loweredFirstLetter(std::string_view answer)
     if (all.empty() || !isUpper(all.front().front()))
         return std::nullopt;
     const std::string_view first = all.front();
-    if (first == "I" || first.starts_with("I'"))
+    if (first == "I" || first.starts_with("I'") || isCalendarName(first))
         return std::nullopt;
     if (std::any_of(first.begin() + 1, first.end(), [](char c) { return isUpper(c) || isDigit(c); }))
         return std::nullopt;

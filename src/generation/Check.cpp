@@ -134,6 +134,13 @@ void scanTemplate(const TemplateEntry& entry, std::string_view templateBytes, co
                   const CodePage& codePage, Uses& uses, std::vector<Finding>& kept)
 {
     const PlaceholderForm form = isTextTemplate(entry) ? PlaceholderForm::Text : PlaceholderForm::Html;
+    for (const WordingProblem& problem : wordingProblems(templateBytes, form, codePage)) {
+        Finding finding{FindingKind::MalformedForm};
+        finding.letter = entry;
+        finding.line = problem.line;
+        finding.formProblem = problem.kind;
+        kept.push_back(std::move(finding));
+    }
     // Only the wording the answers choose counts: a sentence left out for an empty answer
     // neither misses that answer nor keeps a placeholder. Left-out lines keep their line
     // breaks, so that every finding names the template's own line.

@@ -4,6 +4,7 @@
 // stop the run, found without writing anything. Findings are data; the front-ends word them.
 
 #include "generation/GenerationRun.h"
+#include "generation/Wording.h"
 #include "model/CodePage.h"
 #include "model/ProjectRecord.h"
 
@@ -31,6 +32,7 @@ enum class FindingKind
     LetterTooLarge,     // a letter would pass kMaxLetterBytes: error says why, as tooLargeCause() does
     ItemTooLong,        // items of a list longer than kMaxItemLength bytes, which the letters show cut
     ConflictingRanges,  // a line names two different item ranges: the first governs it, the other is ignored
+    MalformedForm,      // a wording form has no "]" or repeats a label: see formProblem
     ProjectFileLetter,  // a letter would replace the project file itself (path: the letter)
     AnswerFit,          // an answer that reads wrong where the letters put it: see AnswerFitProblem
 };
@@ -84,8 +86,9 @@ struct Finding
                                              // items not shown; ItemTooLong: the items too long
     std::optional<TemplateEntry> letter{};   // TemplateUnreadable, KeptPlaceholder, LetterNotWritable, LetterTooLarge,
                                              // ProjectFileLetter,
-                                             // ConflictingRanges
-    int line = 0;                            // KeptPlaceholder, ConflictingRanges: 1-based line of the template
+                                             // ConflictingRanges, MalformedForm
+    int line = 0;                            // KeptPlaceholder, ConflictingRanges, MalformedForm: 1-based line of
+                                             // the template
     std::string placeholder{};               // KeptPlaceholder: as written in the template; ConflictingRanges: the
                                              // placeholder whose range is ignored
     std::string answer{};                    // UnsafeAddress: the address as answered
@@ -95,6 +98,7 @@ struct Finding
                                              // ProjectFileLetter
     std::error_code error{};                 // the system's reason, where there is one
     AnswerFitProblem fit{};                  // AnswerFit
+    WordingProblem::Kind formProblem{};      // MalformedForm
     std::size_t places = 0;                  // AnswerFit, one-line answers: the placeholders of the chosen letters
     std::size_t placesAgainst = 0;           // ... of which put it mid-sentence (CapitalStart) or go on (FinalStop)
     std::size_t withStop = 0, withoutStop = 0;  // MixedItems: items that end in a full stop, and that do not

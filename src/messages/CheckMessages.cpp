@@ -132,6 +132,11 @@ std::string describeFinding(const Finding& finding, QuestionNaming naming)
         return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " + finding.placeholder +
                " asks for other items than the first range on its line, which governs the whole line: its range "
                "is ignored.";
+    case FindingKind::MalformedForm:
+        return finding.letter->fileName() + ":" + std::to_string(finding.line) + ": " +
+               (finding.formProblem == WordingProblem::Kind::Unclosed
+                    ? "this \"[\" opens a wording form that has no \"]\": the letter shows it as written from there on."
+                    : "this alternative repeats a label of its form: it is never written.");
     case FindingKind::UnsafeAddress:
         return fieldText(*finding.field, naming) + ": \"" + finding.answer +
                "\" is no http:, https: or mailto: address, so the link of " +
@@ -182,6 +187,7 @@ FindingGroup findingGroup(const Finding& finding)
         return FindingGroup::Lists;
     case FindingKind::KeptPlaceholder:
     case FindingKind::ConflictingRanges:
+    case FindingKind::MalformedForm:
         return FindingGroup::Placeholders;
     case FindingKind::AnswerFit:
         return severity(finding) == Severity::Advice ? FindingGroup::Advice : FindingGroup::Answers;

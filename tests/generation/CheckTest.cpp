@@ -208,6 +208,26 @@ TEST_F(CheckTest, TwoRangesOnOneLineAreNamed)
     EXPECT_EQ(findings[0].placeholder, "<discovery #3..>");
 }
 
+TEST_F(CheckTest, BrokenWordingFormsAreNamedByLine)
+{
+    write(kText1, "About <activity>\r\n[one <fact #>: One fact: | one: A fact:] <fact #>\r\n"
+                  "[if <price>: Yours for <price>.\r\nThe end.\r\n");
+    record.setText(Field::Topic, "golf");
+    record.setText(Field::Facts, "a");
+    record.setText(Field::price, "$5");
+    std::vector<Finding> findings = check();
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [](const Finding& f) { return f.kind != FindingKind::MalformedForm; }),
+                   findings.end());
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].letter->fileName(), "Template1.txt");
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_EQ(findings[0].formProblem, WordingProblem::Kind::DuplicateLabel);
+    EXPECT_EQ(findings[1].line, 3);
+    EXPECT_EQ(findings[1].formProblem, WordingProblem::Kind::Unclosed);
+    EXPECT_EQ(severity(findings[1]), Severity::MissingAnswer);
+}
+
 TEST_F(CheckTest, ShortListNamesTheLettersAndNumbersItLacks)
 {
     write(kText1, "<discovery 1>\r\n<discovery 4>\r\n<discovery 3>\r\n");

@@ -152,6 +152,19 @@ TEST(Messages, RefusedAnswerNamesTheQuestionAndItsPage)
                   answerProblemText(AnswerProblem::EndOfFileMark) + ". The change was undone.");
 }
 
+TEST(Messages, BrokenWordingFormNamesTemplateLineAndEffect)
+{
+    Finding finding{FindingKind::MalformedForm};
+    finding.letter = TemplateEntry{12, TemplateKind::Text};
+    finding.line = 7;
+    finding.formProblem = WordingProblem::Kind::Unclosed;
+    EXPECT_EQ(findingText(finding), "Template12.txt:7: this \"[\" opens a wording form that has no \"]\": the letter "
+                                    "shows it as written from there on.");
+    finding.formProblem = WordingProblem::Kind::DuplicateLabel;
+    EXPECT_EQ(findingText(finding), "Template12.txt:7: this alternative repeats a label of its form: it is never written.");
+    EXPECT_EQ(findingGroup(finding), FindingGroup::Placeholders);
+}
+
 TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
 {
     EXPECT_EQ(numberList({}), "");
