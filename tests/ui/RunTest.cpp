@@ -224,6 +224,10 @@ private slots:
     void answersThatGrowWithoutEndAreAnErrorBox()
     {
         QVERIFY(makeTemplates(inTemp(QStringLiteral("Templates")), false, true, kTemplatesPerKind));
+        // Only the first template names the chain: the check before the run fills every
+        // letter, and each that grows to the limit costs a fifth of a second.
+        for (int n = 2; n <= kTemplatesPerKind; ++n)
+            QVERIFY(writeText(inTemp(QStringLiteral("Templates/Template%1.txt").arg(n)), "A letter.\r\n"));
         Wizard& w = *m_wizard;
         w.find<QRadioButton>(QStringLiteral("CheckBox3"))->click();
         const QString output = inTemp(QStringLiteral("out"));
