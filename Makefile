@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build nogui run test package bench asan fuzz fuzz-build fuzz-smoke format clean windows windows-test
+.PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows windows-test
 
 all: build
 
@@ -30,10 +30,17 @@ nogui: deps
 run: build
 	$(BUILD)/bin/quillomat
 
-test: build
+# Every package is installed first: nothing may be installed while the package tests run dpkg.
+# Then the Linux build, and its tests side by side with the fuzz and Windows builds, which use
+# the processor while the tests mostly wait for the disk; each part's output comes whole.
+test:
+	@scripts/install-deps --windows
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory -j3 --output-sync=target linux-test fuzz-smoke windows-test
+
+# The Linux tests of the last build.
+linux-test:
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory fuzz-smoke
-	@$(MAKE) --no-print-directory windows-test
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
 package: build
