@@ -64,21 +64,41 @@ std::filesystem::path resolveTarget(const std::filesystem::path& target);
 // A fresh name for a temporary file beside `target`: ".<target name>.quillomat-save-XXXXXX".
 std::filesystem::path temporaryName(const std::filesystem::path& target);
 // Removes the temporary files that an interrupted replacement of `target` left in its
-// folder: only regular files whose names fit the pattern for this very target.
+// folder: only regular files whose names fit the pattern for this very target, and only
+// those that no running replacement still holds (claimTemporary()).
 void removeStaleTemporaries(const std::filesystem::path& target);
+// The same for several targets in one folder, with one look through the folder.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& targets);
 
-// A temporary file beside `target` holding all of `bytes`, still open. On any failure the
-// temporary file is gone and FileError names `reported`.
+// Marks the freshly created temporary file `fd` as being written, for as long as it stays
+// open, so that no cleanup of stale temporaries (removeStaleTemporaries(), in this or any
+// other process) removes it. False when the file was taken for stale and removed (or is
+// about to be) before the mark was set: the caller then leaves it and takes another name.
+bool claimTemporary(int fd);
+
+// Temporary files in flight, for the interruption handler (installInterruptCleanup()) to
+// remove: holdInFlight() notes a path and returns its slot, or -1 when the path cannot be
+// noted (the registry is full, the path too long, or there is no such handler on this
+// system); releaseInFlight() forgets the slot again, once the file is renamed or removed.
+int holdInFlight(const std::filesystem::path& temporary);
+void releaseInFlight(int slot);
+
+// A temporary file beside `target` holding all of `bytes`, still open, claimed and held in
+// flight. On any failure the temporary file is gone and FileError names `reported`.
 struct WrittenTemporary
 {
     std::filesystem::path path;
     int fd;
+    int slot; // holdInFlight()
 };
 WrittenTemporary writeTemporary(const std::filesystem::path& target, const std::filesystem::path& reported,
                                 std::string_view bytes, const Stat* existing);
-// Renames the finished temporary file over the target, or removes it and throws.
-void moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+// Renames the written (and flushed) temporary file over the target and closes it, or
+// removes it and throws. Either way the temporary file is done with.
+void moveIntoPlace(WrittenTemporary& temporary, const std::filesystem::path& target,
                    const std::filesystem::path& reported);
+// Closes and removes a temporary file that is not to be moved into place.
+void discardTemporary(WrittenTemporary& temporary);
 
 // Closes the file it holds unless released.
 class Descriptor
