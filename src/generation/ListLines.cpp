@@ -39,13 +39,20 @@ public:
                 m_steps.push_back({s, upper(inForm(steps[s].opening, form)), upper(inForm(steps[s].closing, form)),
                                    firstFilledItem(s)});
         }
+        for (const Step& step : m_steps) {
+            if (!step.opening.empty())
+                m_opens[static_cast<unsigned char>(step.opening.front())] = true;
+        }
     }
 
     std::vector<NumberedPlaceholder> find(std::string_view line) const
     {
         std::vector<NumberedPlaceholder> out;
         for (std::size_t at = 0; at < line.size();) {
-            const std::optional<NumberedPlaceholder> found = placeholderAt(line, at);
+            // Most bytes open no placeholder: only those are tried against every step.
+            const bool mayOpen = m_opens[static_cast<unsigned char>(m_codePage.upper(line[at]))];
+            const std::optional<NumberedPlaceholder> found =
+                mayOpen ? placeholderAt(line, at) : std::optional<NumberedPlaceholder>();
             if (found) {
                 out.push_back(*found);
                 at += found->length;
@@ -128,6 +135,7 @@ private:
 
     const CodePage& m_codePage;
     std::vector<Step> m_steps;
+    bool m_opens[256] = {}; // the upper-cased first bytes of the openings
 };
 
 // One line of a text and the line break that ends it (empty for a last line without one).

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 #include <vector>
 
 namespace quillomat {
@@ -30,7 +29,6 @@ void FileBatch::add(const fs::path& target, std::string_view bytes)
         failNotWritable(target, errno);
 
     const WrittenTemporary written = writeTemporary(target, target, bytes, keep ? &existing : nullptr);
-    startWriteOut(written.fd);
     m_files.push_back({target, written.path, written.fd, written.slot});
 }
 
@@ -46,25 +44,33 @@ void FileBatch::commit()
     // The stale temporary files that earlier, interrupted replacements of these targets left
     // are removed first, with one look through each folder: before the wait for the disk,
     // which would otherwise write out their unsaved data too.
-    std::vector<std::pair<fs::path, std::vector<fs::path>>> targetsByFolder;
+    struct Folder
+    {
+        fs::path path;
+        std::vector<fs::path> targets;
+        std::vector<fs::path> temporaries; // file names
+    };
+    std::vector<Folder> byFolder;
+    std::vector<int> fds;
+    std::vector<bool> firstInFolder;
+    fds.reserve(m_files.size());
+    firstInFolder.reserve(m_files.size());
     for (const Pending& file : m_files) {
         const fs::path folder = file.target.parent_path();
-        auto it = std::find_if(targetsByFolder.begin(), targetsByFolder.end(),
-                               [&](const auto& entry) { return entry.first == folder; });
-        if (it == targetsByFolder.end())
-            it = targetsByFolder.insert(targetsByFolder.end(), {folder, {}});
-        it->second.push_back(file.target);
-    }
-    for (const auto& [folder, targets] : targetsByFolder)
-        removeStaleTemporaries(folder, targets);
-
-    std::vector<int> fds;
-    fds.reserve(m_files.size());
-    for (const Pending& file : m_files)
+        auto it = std::find_if(byFolder.begin(), byFolder.end(), [&](const Folder& f) { return f.path == folder; });
+        firstInFolder.push_back(it == byFolder.end());
+        if (it == byFolder.end())
+            it = byFolder.insert(byFolder.end(), {folder, {}, {}});
+        it->targets.push_back(file.target);
+        it->temporaries.push_back(file.temporary.filename());
         fds.push_back(file.fd);
+    }
+    for (const Folder& folder : byFolder)
+        removeStaleTemporaries(folder.path, folder.targets, folder.temporaries);
+
     std::size_t ready = m_files.size();
     std::error_code failure;
-    const std::ptrdiff_t unflushed = flushFiles(fds);
+    const std::ptrdiff_t unflushed = flushFiles(fds, firstInFolder);
     if (unflushed >= 0) {
         ready = static_cast<std::size_t>(unflushed);
         failure = lastError();

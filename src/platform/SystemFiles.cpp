@@ -13,8 +13,10 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #endif
 
@@ -193,12 +195,11 @@ bool isLink(const Stat&)
 {
     return false;
 }
-void copyMode(int, const Stat&) {}
+void copyMode(int, const Stat&, const Stat&) {}
 void syncFolder(const fs::path&) {}
-void startWriteOut(int) {}
 // Windows has no flush of a whole volume that a normal user may call: each file's buffers
 // are flushed in turn. Returns the index of the first file that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>&)
 {
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fds[i])))) {
@@ -220,7 +221,7 @@ int renameOver(const fs::path& from, const fs::path& to)
 // without FILE_SHARE_DELETE, so its open handle guards it while it is written. It is closed
 // just before its rename (an open file cannot be renamed either), so a cleanup could still
 // take it in that instant: files written to within the last minute are left alone as well.
-bool claimTemporary(int)
+bool claimTemporary(int, Stat*)
 {
     return true;
 }
@@ -291,11 +292,14 @@ bool mayCreateIn(const fs::path& p)
     return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 // The owner first (only root may give a file away; others keep their own), then the
-// mode, since a change of owner clears the set-user-ID bits.
-void copyMode(int fd, const Stat& st)
+// mode, since a change of owner clears the set-user-ID bits. What is already right is left.
+void copyMode(int fd, const Stat& st, const Stat& created)
 {
-    (void)!::fchown(fd, st.st_uid, st.st_gid);
-    (void)::fchmod(fd, st.st_mode & 07777);
+    const bool owned = created.st_uid == st.st_uid && created.st_gid == st.st_gid;
+    if (!owned)
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    if (!owned || (created.st_mode & 07777) != (st.st_mode & 07777))
+        (void)::fchmod(fd, st.st_mode & 07777);
 }
 // Makes the rename itself durable; a failure here no longer threatens either file.
 void syncFolder(const fs::path& folder)
@@ -327,14 +331,17 @@ bool isLink(const Stat& st)
 // should a cleanup have removed the file in that instant, its link count is 0 and the writer
 // takes another name. Where the file system has no locks (the lock call fails for another
 // reason than a holder), temporary files are written unlocked and no cleanup removes any.
-bool claimTemporary(int fd)
+bool claimTemporary(int fd, Stat* created)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno != EWOULDBLOCK && errno != EAGAIN && errno != EINTR;
-    struct stat st
-    {
-    };
-    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR))
+        return false;
+    if (::fstat(fd, created) != 0) {
+        // Nothing known of the file: its owner and mode are set whatever they are.
+        *created = Stat{};
+        created->st_uid = static_cast<uid_t>(-1);
+        return true;
+    }
+    return created->st_nlink > 0;
 }
 namespace {
 // Removes the temporary file `p` when nobody holds its lock: the lock is taken on the file
@@ -361,29 +368,37 @@ bool removeIfUnclaimed(const fs::path& p)
 }
 } // namespace
 #ifdef __linux__
-// Starts writing the file's pages to the disk without waiting for them.
-void startWriteOut(int fd)
+namespace {
+// Since Linux 5.8 syncfs() also reports a failed write-back of any file of the file system
+// since the descriptor was opened; before, it said nothing of them.
+bool syncfsReportsErrors()
 {
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    static const bool reports = [] {
+        utsname name{};
+        int major = 0;
+        int minor = 0;
+        if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
 }
-// One syncfs() per file system waits once for all the files' data and metadata and the
-// disk's cache. A failed write-back stays recorded against its file, so asking each open
-// file afterwards names the one that failed without another wait: nothing of theirs is
-// left to write. Returns the index of the first file that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+} // namespace
+
+// One syncfs() per folder's file system waits once for all the files' data and metadata and
+// the disk's cache: the files were opened before any of them was written, so a failed
+// write-back of any of them is reported. Only then is each file asked, without another wait
+// (nothing of theirs is left to write), since a failed write-back stays recorded against its
+// file: that names the one that failed. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder)
 {
-    std::vector<dev_t> flushed;
     int failure = 0;
-    for (const int fd : fds) {
-        struct stat st
-        {
-        };
-        if (::fstat(fd, &st) == 0 && std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end())
-            continue;
-        flushed.push_back(st.st_dev);
-        if (::syncfs(fd) != 0 && failure == 0)
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (firstInFolder[i] && ::syncfs(fds[i]) != 0 && failure == 0)
             failure = errno;
     }
+    if (failure == 0 && syncfsReportsErrors())
+        return -1;
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (::sync_file_range(fds[i], 0, 0,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
@@ -395,9 +410,8 @@ std::ptrdiff_t flushFiles(const std::vector<int>& fds)
     return 0;
 }
 #else
-void startWriteOut(int) {}
 // Without a flush of a whole file system, each file is flushed in turn.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>&)
 {
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (::fsync(fds[i]) != 0)
@@ -432,21 +446,29 @@ fs::path temporaryName(const fs::path& target)
 
 void removeStaleTemporaries(const fs::path& target)
 {
-    removeStaleTemporaries(target.parent_path(), {target});
+    removeStaleTemporaries(target.parent_path(), {target}, {});
 }
 
-void removeStaleTemporaries(const fs::path& folder, const std::vector<fs::path>& targets)
+void removeStaleTemporaries(const fs::path& folder, const std::vector<fs::path>& targets,
+                            const std::vector<fs::path>& own)
 {
     std::vector<fs::path::string_type> prefixes;
     prefixes.reserve(targets.size());
     for (const fs::path& target : targets)
         prefixes.push_back(temporaryPrefix(target));
     std::sort(prefixes.begin(), prefixes.end());
+    std::vector<fs::path::string_type> ours;
+    ours.reserve(own.size());
+    for (const fs::path& name : own)
+        ours.push_back(name.native());
+    std::sort(ours.begin(), ours.end());
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        const std::optional<fs::path::string_type> prefix = temporaryPrefixOf(it->path().filename().native());
-        if (!prefix || !std::binary_search(prefixes.begin(), prefixes.end(), *prefix))
+        const fs::path::string_type name = it->path().filename().native();
+        const std::optional<fs::path::string_type> prefix = temporaryPrefixOf(name);
+        if (!prefix || !std::binary_search(prefixes.begin(), prefixes.end(), *prefix) ||
+            std::binary_search(ours.begin(), ours.end(), name))
             continue;
         std::error_code ignored;
         if (it->symlink_status(ignored).type() == fs::file_type::regular)
@@ -462,6 +484,7 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
     fs::path temporary;
     int raw = -1;
     int slot = -1;
+    Stat created{};
     std::error_code openError = std::make_error_code(std::errc::file_exists);
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
         temporary = temporaryName(target);
@@ -473,7 +496,7 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
             releaseInFlight(slot);
             if (errno != EEXIST)
                 break;
-        } else if (!claimTemporary(raw)) {
+        } else if (!claimTemporary(raw, &created)) {
             // A cleanup took the new file for stale and removes it: it is left to that.
             closeFile(raw);
             releaseInFlight(slot);
@@ -490,7 +513,7 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
     };
 
     if (existing)
-        copyMode(written.fd, *existing);
+        copyMode(written.fd, *existing, created);
 
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -48,14 +48,13 @@ bool isLink(const Stat& st);
 bool ownerMayWrite(const Stat& st);
 bool mayWrite(const std::filesystem::path& p);
 bool mayCreateIn(const std::filesystem::path& p);
-void copyMode(int fd, const Stat& st);
+// Gives the new file `fd` (as `created` says it is) the owner and mode of `st`, where they differ.
+void copyMode(int fd, const Stat& st, const Stat& created);
 // Makes renames in `folder` durable.
 void syncFolder(const std::filesystem::path& folder);
-// Starts writing the file's pages to the disk without waiting for them, where the system can.
-void startWriteOut(int fd);
-// Waits until the data of every file is on the disk. Returns the index of the first file
-// that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds);
+// Waits until the data of every file is on the disk. `firstInFolder` marks the first file
+// of each folder. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder);
 // Renames `from` over `to`, replacing it in one step.
 int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
@@ -67,14 +66,18 @@ std::filesystem::path temporaryName(const std::filesystem::path& target);
 // folder: only regular files whose names fit the pattern for this very target, and only
 // those that no running replacement still holds (claimTemporary()).
 void removeStaleTemporaries(const std::filesystem::path& target);
-// The same for several targets in one folder, with one look through the folder.
-void removeStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& targets);
+// The same for several targets in one folder, with one look through the folder; the
+// caller's own temporary files (`own`, file names) are passed over without a look.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& targets,
+                            const std::vector<std::filesystem::path>& own);
 
 // Marks the freshly created temporary file `fd` as being written, for as long as it stays
 // open, so that no cleanup of stale temporaries (removeStaleTemporaries(), in this or any
-// other process) removes it. False when the file was taken for stale and removed (or is
-// about to be) before the mark was set: the caller then leaves it and takes another name.
-bool claimTemporary(int fd);
+// other process) removes it, and fills `created` with what the system says of the file
+// (where it says anything: not on Windows). False when the file was taken for stale and
+// removed (or is about to be) before the mark was set: the caller then leaves it and takes
+// another name.
+bool claimTemporary(int fd, Stat* created);
 
 // Temporary files in flight, for the interruption handler (installInterruptCleanup()) to
 // remove: holdInFlight() notes a path and returns its slot, or -1 when the path cannot be
