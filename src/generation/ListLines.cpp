@@ -314,16 +314,24 @@ struct ByteCount
 };
 
 // Writes the text with its repeated lines written out into `out` (a string or a ByteCount);
-// false as soon as it passes `limit` bytes.
+// false as soon as it passes `limit` bytes. Only a line that holds a "#" can be a repeated
+// one: the text between such lines is written as it stands, in one piece.
 template <typename Out>
 bool writeListLines(Out& out, std::string_view text, const NumberedSteps& steps, const ProjectRecord& record,
                     std::size_t limit)
 {
-    int number = 0;
-    for (const TextLine& line : textLines(text)) {
-        ++number;
-        const std::optional<RepeatedLine> repeated =
-            line.text.find('#') == std::string_view::npos ? std::nullopt : repeatedLine(number, steps.find(line.text));
+    std::size_t done = 0; // the text before this is written
+    for (std::size_t hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', done)) {
+        // The line around the "#", cut as textLines() cuts: at CR LF, a lone CR or a lone LF.
+        const std::size_t before = text.find_last_of("\r\n", hash);
+        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+        const std::size_t end = std::min(text.find_first_of("\r\n", hash), text.size());
+        const std::size_t breakLength =
+            end == text.size() ? 0 : (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        const TextLine line{text.substr(start, end - start), text.substr(end, breakLength)};
+        out.append(text.substr(done, start - done));
+        done = end + breakLength;
+        const std::optional<RepeatedLine> repeated = repeatedLine(0, steps.find(line.text));
         if (!repeated) {
             out.append(line.text);
             out.append(line.ending);
@@ -359,7 +367,8 @@ bool writeListLines(Out& out, std::string_view text, const NumberedSteps& steps,
                 return false;
         }
     }
-    return true;
+    out.append(text.substr(done));
+    return out.size() <= limit;
 }
 
 } // namespace
