@@ -99,11 +99,25 @@ public:
 
     void signal(int number) const { ::kill(m_pid, number); }
 
+    // False once the child has ended; wait() then gives how.
+    bool running()
+    {
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended != m_pid)
+            return ended == 0;
+        m_pid = -1;
+        m_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+
     // The exit status, or 128 + the signal that ended it.
     int wait()
     {
         if (m_pid <= 0)
-            return -1;
+            return m_status;
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -117,6 +131,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_status = -1;
     fs::path m_err;
 };
 
@@ -124,8 +139,8 @@ TEST(CliConcurrency, SetsOnOneFileAllSucceedAndLeaveOneCompleteResult)
 {
     TempDir dir(memoryFolder());
     const fs::path project = dir / "p.prj";
-    // Large enough that the saves overlap: each writes a hundred kilobytes.
-    const std::string filler(100000, 'f');
+    // Enough for each save to take a while, so that the saves overlap.
+    const std::string filler(30000, 'f');
     ASSERT_EQ(runCommand({kCli, "set", project.string(), "Facts=" + filler}).exitCode, 0);
     constexpr int kRounds = 20;
     constexpr int kProcesses = 8;
@@ -224,7 +239,7 @@ TEST_P(CliSignalTest, RemovesTheTemporaryFilesInFlightAndEndsBySignal)
     // The first letter's temporary file shows that the run is writing; the run takes a good
     // while longer than that for the other ninety-nine.
     while (temporariesIn(out).empty()) {
-        ASSERT_LT(listFolder(out).size(), 100u) << "the run ended before it was seen writing";
+        ASSERT_TRUE(run.running()) << "the run ended before it was seen writing: " << run.wait() << " " << run.err();
         ::usleep(200);
     }
     run.signal(signal);
