@@ -386,8 +386,8 @@ bool syncfsReportsErrors()
 } // namespace
 
 // One syncfs() per folder's file system waits once for all the files' data and metadata and
-// the disk's cache: the files were opened before any of them was written, so a failed
-// write-back of any of them is reported. Only then is each file asked, without another wait
+// the disk's cache: it is called on the folder's first file, opened before any file of the
+// folder was written, so a failed write-back of any of them is reported. Only then is each file asked, without another wait
 // (nothing of theirs is left to write), since a failed write-back stays recorded against its
 // file: that names the one that failed. Returns the index of the first file that failed, or -1.
 std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder)
@@ -518,7 +518,13 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
     std::size_t done = 0;
     while (done < bytes.size()) {
         clearLastError();
-        const long long wrote = sink.write(written.fd, bytes.data() + done, bytes.size() - done);
+        long long wrote = 0;
+        try {
+            wrote = sink.write(written.fd, bytes.data() + done, bytes.size() - done);
+        } catch (...) {
+            discardTemporary(written);
+            throw;
+        }
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
