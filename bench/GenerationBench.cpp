@@ -1,11 +1,12 @@
-// Where a whole run stands against the limit of what it must do anyway: copying the same
-// bytes with the same durability. Both use the shipped templates and the sample project, and
-// both run in this one process, one after the other in every iteration, so that the machine's
-// load weighs on both alike. The counters give each side's time and their ratio:
+// Where a whole run stands against the limit of what it must do anyway: the plainest atomic,
+// durable copy of the same templates. Both use the shipped templates and the sample project,
+// and both run in this one process, one after the other in every iteration, so that the
+// machine's load weighs on both alike. The counters give each side's time and their ratio:
 // - BM_RunAgainstCopy: a whole run (read, fill, wrap, write all hundred letters durably in
-//   one batch) against reading the hundred templates and writing their bytes unchanged in one
-//   batch with the same durability; in the system's temporary folder (on disk) and in
-//   /dev/shm (in memory, where flushing is free).
+//   one batch) against the copy: every template read and written to a temporary name, one
+//   syncfs() for all of them (an fsync() of each where there is none), a rename of each, then
+//   one fsync() of the folder; in the system's temporary folder (on disk) and in /dev/shm (in
+//   memory, where flushing is free). The time of each is the median of the iterations.
 // - BM_FillAgainstReadWrite: filling and wrapping the hundred letters in memory against
 //   reading and writing them in /dev/shm.
 
@@ -14,12 +15,16 @@
 #include "platform/FileSystem.h"
 #include "projectfile/ProjectFile.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +44,30 @@ struct Times
         cpu += other.cpu;
         return *this;
     }
+};
+
+// The times of every iteration, for their median.
+struct Samples
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    Samples& operator+=(const Times& times)
+    {
+        wall.push_back(times.wall);
+        cpu.push_back(times.cpu);
+        return *this;
+    }
+
+    static double median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    Times medians() const { return {median(wall), median(cpu)}; }
 };
 
 double cpuSeconds()
@@ -84,13 +113,52 @@ public:
         fs::remove_all(m_root, ignored);
     }
 
-    // Reads every template and writes its bytes unchanged, durably, in one batch.
-    void copy() const
+    // Reads every template and writes its bytes unchanged, durably, in one batch (FileBatch).
+    void batchCopy() const
     {
         FileBatch batch;
         for (const std::string& name : names)
             batch.add(m_root / "copies" / name, readFile(settings.templateFolder / name));
         batch.commit();
+    }
+
+    // The plainest atomic, durable copy: each template written to a temporary name, one wait
+    // for the disk for all of them, each renamed over its copy, and the folder flushed so that
+    // the renames last. Every copy is then either the old file or the whole new one.
+    void copy() const
+    {
+        const fs::path folder = m_root / "copies";
+        std::vector<fs::path> temporaries;
+        temporaries.reserve(names.size());
+        int last = -1;
+        for (const std::string& name : names) {
+            const std::string bytes = readFile(settings.templateFolder / name);
+            fs::path temporary = folder / ("." + name + ".copy");
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+                throw std::runtime_error("cannot write " + temporary.string());
+#ifndef __linux__
+            if (::fsync(fd) != 0)
+                throw std::runtime_error("cannot flush " + temporary.string());
+#endif
+            if (last >= 0)
+                ::close(last);
+            last = fd;
+            temporaries.push_back(std::move(temporary));
+        }
+#ifdef __linux__
+        if (::syncfs(last) != 0)
+            throw std::runtime_error("cannot flush the copies");
+#endif
+        ::close(last);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (::rename(temporaries[i].c_str(), (folder / names[i]).c_str()) != 0)
+                throw std::runtime_error("cannot rename " + temporaries[i].string());
+        }
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            throw std::runtime_error("cannot flush " + folder.string());
+        ::close(dir);
     }
 
     void run() const
@@ -124,7 +192,19 @@ void report(benchmark::State& state, const char* left, const Times& a, const cha
     state.counters["cpu_ratio"] = a.cpu / b.cpu;
 }
 
-// Arg 0: the system's temporary folder (on disk); arg 1: /dev/shm (in memory).
+void reportMedians(benchmark::State& state, const Samples& run, const Samples& copy)
+{
+    const Times a = run.medians();
+    const Times b = copy.medians();
+    state.counters["run_ms"] = a.wall * 1e3;
+    state.counters["copy_ms"] = b.wall * 1e3;
+    state.counters["run_cpu_ms"] = a.cpu * 1e3;
+    state.counters["copy_cpu_ms"] = b.cpu * 1e3;
+    state.counters["ratio"] = a.wall / b.wall;
+    state.counters["cpu_ratio"] = a.cpu / b.cpu;
+}
+
+// Arg 0: the system's temporary folder (on disk); arg 1: /dev/shm (in memory). Eleven pairs.
 void BM_RunAgainstCopy(benchmark::State& state)
 {
     std::error_code ec;
@@ -135,8 +215,8 @@ void BM_RunAgainstCopy(benchmark::State& state)
     const Workspace workspace(parentFolder(state));
     workspace.run();
     workspace.copy();
-    Times run;
-    Times copy;
+    Samples run;
+    Samples copy;
     bool runFirst = true;
     for (auto _ : state) {
         if (runFirst) {
@@ -148,10 +228,10 @@ void BM_RunAgainstCopy(benchmark::State& state)
         }
         runFirst = !runFirst;
     }
-    report(state, "run", run, "copy", copy);
+    reportMedians(state, run, copy);
     state.SetLabel(state.range(0) == 0 ? "on disk" : "in memory");
 }
-BENCHMARK(BM_RunAgainstCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunAgainstCopy)->Arg(0)->Arg(1)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillAgainstReadWrite(benchmark::State& state)
 {
@@ -178,7 +258,7 @@ void BM_FillAgainstReadWrite(benchmark::State& state)
                 benchmark::DoNotOptimize(letter);
             }
         });
-        readWrite += timed([&] { workspace.copy(); });
+        readWrite += timed([&] { workspace.batchCopy(); });
     }
     report(state, "fill", fill, "read_write", readWrite);
 }

@@ -202,11 +202,23 @@ std::optional<TemplateEntry> letterOverProjectFile(const fs::path& outputFolder,
     const fs::file_status project = fs::status(*projectFile, ec);
     if (ec || !fs::exists(project))
         return std::nullopt;
+    // Only an existing letter of the project file's size can be that file: the others cost
+    // one look each.
+    const bool regular = fs::is_regular_file(project);
+    const std::uintmax_t projectSize = regular ? fs::file_size(*projectFile, ec) : 0;
+    const bool bySize = regular && !ec;
     for (const TemplateEntry& entry : templates) {
+        const fs::path letter = outputFolder / entry.fileName();
+        if (bySize) {
+            std::error_code unknown;
+            const std::uintmax_t size = fs::file_size(letter, unknown);
+            if (unknown || size != projectSize)
+                continue;
+        }
         // Compared by identity (device and file number), never by name: "./x", another letter
         // case on Windows and a linked folder all name the same file.
         std::error_code differs;
-        if (fs::equivalent(outputFolder / entry.fileName(), *projectFile, differs) && !differs)
+        if (fs::equivalent(letter, *projectFile, differs) && !differs)
             return entry;
     }
     return std::nullopt;

@@ -39,13 +39,20 @@ public:
                 m_steps.push_back({s, upper(inForm(steps[s].opening, form)), upper(inForm(steps[s].closing, form)),
                                    firstFilledItem(s)});
         }
+        for (const Step& step : m_steps) {
+            if (!step.opening.empty())
+                m_opens[static_cast<unsigned char>(step.opening.front())] = true;
+        }
     }
 
     std::vector<NumberedPlaceholder> find(std::string_view line) const
     {
         std::vector<NumberedPlaceholder> out;
         for (std::size_t at = 0; at < line.size();) {
-            const std::optional<NumberedPlaceholder> found = placeholderAt(line, at);
+            // Most bytes open no placeholder: only those are tried against every step.
+            const bool mayOpen = m_opens[static_cast<unsigned char>(m_codePage.upper(line[at]))];
+            const std::optional<NumberedPlaceholder> found =
+                mayOpen ? placeholderAt(line, at) : std::optional<NumberedPlaceholder>();
             if (found) {
                 out.push_back(*found);
                 at += found->length;
@@ -128,6 +135,7 @@ private:
 
     const CodePage& m_codePage;
     std::vector<Step> m_steps;
+    bool m_opens[256] = {}; // the upper-cased first bytes of the openings
 };
 
 // One line of a text and the line break that ends it (empty for a last line without one).
@@ -306,16 +314,24 @@ struct ByteCount
 };
 
 // Writes the text with its repeated lines written out into `out` (a string or a ByteCount);
-// false as soon as it passes `limit` bytes.
+// false as soon as it passes `limit` bytes. Only a line that holds a "#" can be a repeated
+// one: the text between such lines is written as it stands, in one piece.
 template <typename Out>
 bool writeListLines(Out& out, std::string_view text, const NumberedSteps& steps, const ProjectRecord& record,
                     std::size_t limit)
 {
-    int number = 0;
-    for (const TextLine& line : textLines(text)) {
-        ++number;
-        const std::optional<RepeatedLine> repeated =
-            line.text.find('#') == std::string_view::npos ? std::nullopt : repeatedLine(number, steps.find(line.text));
+    std::size_t done = 0; // the text before this is written
+    for (std::size_t hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', done)) {
+        // The line around the "#", cut as textLines() cuts: at CR LF, a lone CR or a lone LF.
+        const std::size_t before = text.find_last_of("\r\n", hash);
+        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+        const std::size_t end = std::min(text.find_first_of("\r\n", hash), text.size());
+        const std::size_t breakLength =
+            end == text.size() ? 0 : (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        const TextLine line{text.substr(start, end - start), text.substr(end, breakLength)};
+        out.append(text.substr(done, start - done));
+        done = end + breakLength;
+        const std::optional<RepeatedLine> repeated = repeatedLine(0, steps.find(line.text));
         if (!repeated) {
             out.append(line.text);
             out.append(line.ending);
@@ -351,7 +367,8 @@ bool writeListLines(Out& out, std::string_view text, const NumberedSteps& steps,
                 return false;
         }
     }
-    return true;
+    out.append(text.substr(done));
+    return out.size() <= limit;
 }
 
 } // namespace

@@ -29,8 +29,7 @@ void FileBatch::add(const fs::path& target, std::string_view bytes)
         failNotWritable(target, errno);
 
     const WrittenTemporary written = writeTemporary(target, target, bytes, keep ? &existing : nullptr);
-    startWriteOut(written.fd);
-    m_files.push_back({target, written.path, written.fd});
+    m_files.push_back({target, written.path, written.fd, written.slot});
 }
 
 // Why the order is safe: every file's data reaches the disk (flushFiles) before any rename
@@ -39,35 +38,54 @@ void FileBatch::add(const fs::path& target, std::string_view bytes)
 // new one. A file that fails before its rename is removed and its target never touched;
 // the files before it were already durable, so they are moved into place. The folder
 // flush at the end only makes the renames themselves durable: a failure there threatens
-// no file.
+// no file. Each file stays open (and so claimed against other cleanups) until its rename.
 void FileBatch::commit()
 {
+    // The stale temporary files that earlier, interrupted replacements of these targets left
+    // are removed first, with one look through each folder: before the wait for the disk,
+    // which would otherwise write out their unsaved data too.
+    struct Folder
+    {
+        fs::path path;
+        std::vector<fs::path> targets;
+        std::vector<fs::path> temporaries; // file names
+    };
+    std::vector<Folder> byFolder;
     std::vector<int> fds;
+    std::vector<bool> firstInFolder;
     fds.reserve(m_files.size());
-    for (const Pending& file : m_files)
+    firstInFolder.reserve(m_files.size());
+    for (const Pending& file : m_files) {
+        const fs::path folder = file.target.parent_path();
+        auto it = std::find_if(byFolder.begin(), byFolder.end(), [&](const Folder& f) { return f.path == folder; });
+        firstInFolder.push_back(it == byFolder.end());
+        if (it == byFolder.end())
+            it = byFolder.insert(byFolder.end(), {folder, {}, {}});
+        it->targets.push_back(file.target);
+        it->temporaries.push_back(file.temporary.filename());
         fds.push_back(file.fd);
+    }
+    for (const Folder& folder : byFolder)
+        removeStaleTemporaries(folder.path, folder.targets, folder.temporaries);
+
     std::size_t ready = m_files.size();
     std::error_code failure;
-    const std::ptrdiff_t unflushed = flushFiles(fds);
+    const std::ptrdiff_t unflushed = flushFiles(fds, firstInFolder);
     if (unflushed >= 0) {
         ready = static_cast<std::size_t>(unflushed);
         failure = lastError();
-    }
-    for (std::size_t i = 0; i < m_files.size(); ++i) {
-        const bool closed = closeFile(m_files[i].fd) == 0;
-        m_files[i].fd = -1;
-        if (!closed && i < ready) {
-            ready = i;
-            failure = lastError();
-        }
     }
 
     std::vector<fs::path> folders;
     std::size_t placed = 0;
     try {
         for (; placed < ready; ++placed) {
-            moveIntoPlace(m_files[placed].temporary, m_files[placed].target, m_files[placed].target);
-            const fs::path folder = m_files[placed].target.parent_path();
+            Pending& file = m_files[placed];
+            WrittenTemporary written{file.temporary, file.fd, file.slot};
+            file.fd = -1;
+            file.slot = -1;
+            moveIntoPlace(written, file.target, file.target);
+            const fs::path folder = file.target.parent_path();
             if (std::find(folders.begin(), folders.end(), folder) == folders.end())
                 folders.push_back(folder);
         }
@@ -91,10 +109,8 @@ void FileBatch::commit()
 void FileBatch::discardFrom(std::size_t first)
 {
     for (std::size_t i = first; i < m_files.size(); ++i) {
-        if (m_files[i].fd >= 0)
-            closeFile(m_files[i].fd);
-        std::error_code ignored;
-        fs::remove(m_files[i].temporary, ignored);
+        WrittenTemporary written{m_files[i].temporary, m_files[i].fd, m_files[i].slot};
+        discardTemporary(written);
     }
     m_files.clear();
 }

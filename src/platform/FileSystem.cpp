@@ -109,17 +109,13 @@ void replaceFile(const fs::path& requested, std::string_view bytes, Links links)
     if (exists && (!isRegular(existing) || !ownerMayWrite(existing) || !mayWrite(target)))
         failNotWritable(requested, errno);
 
-    const WrittenTemporary written = writeTemporary(target, requested, bytes, exists ? &existing : nullptr);
-    const bool synced = syncFile(written.fd) == 0;
-    const std::error_code syncError = lastError();
-    const bool closed = closeFile(written.fd) == 0;
-    if (!synced || !closed) {
-        const std::error_code code = synced ? lastError() : syncError;
-        std::error_code ignored;
-        fs::remove(written.path, ignored);
+    WrittenTemporary written = writeTemporary(target, requested, bytes, exists ? &existing : nullptr);
+    if (syncFile(written.fd) != 0) {
+        const std::error_code code = lastError();
+        discardTemporary(written);
         fail(FileError::Kind::CannotWrite, requested, code);
     }
-    moveIntoPlace(written.path, target, requested);
+    moveIntoPlace(written, target, requested);
     syncFolder(target.parent_path());
     removeStaleTemporaries(target);
 }

@@ -31,7 +31,8 @@ enum class Links
 // over the target. A symlink is followed and its target replaced, or with Links::Replace
 // replaced itself; an existing target keeps its permissions. The temporary file is named
 // ".<name>.quillomat-save-XXXXXX"; after a replacement, such files of the same target that
-// an interrupted replacement left behind are removed. Throws FileError:
+// an interrupted replacement left behind are removed, never one that another replacement
+// (in any process) is still writing. Throws FileError:
 //   NotWritable  - the existing target is read-only, immutable or not ours to write;
 //   CannotCreate - the folder is missing or no temporary file can be made in it;
 //   CannotWrite  - a write came up short, or the flush, close or rename failed.
@@ -52,7 +53,8 @@ std::error_code folderWriteAccess(const std::filesystem::path& folder);
 // added, and flushes their folders once. The name itself is replaced: a symlink under it
 // is replaced by the file, never written through. An existing regular target keeps its
 // permissions. Temporary files not moved into place are removed, also by the destructor.
-// Each file takes an open descriptor until commit().
+// commit() also removes what interrupted replacements of the same targets left behind, as
+// replaceFile() does. Each file takes an open descriptor until commit().
 class FileBatch
 {
 public:
@@ -79,12 +81,20 @@ private:
         std::filesystem::path target;
         std::filesystem::path temporary;
         int fd;
+        int slot; // where it is noted for the interruption handler
     };
 
     void discardFrom(std::size_t first);
 
     std::vector<Pending> m_files;
 };
+
+// Makes SIGINT and SIGTERM remove the temporary files of the replacements still in flight
+// before they end the program as they otherwise would (its exit status 128 + the signal's
+// number). For a program that runs no other handler for them; call once at its start. On
+// Windows it does nothing: Ctrl-C ends the program as before, and the temporary files it
+// leaves are removed by the next run or save of the same files.
+void removeTemporariesOnInterrupt();
 
 // The folder of the running executable, symlinks resolved, without a trailing separator.
 std::filesystem::path programFolder();

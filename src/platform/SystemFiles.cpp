@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <random>
 
 #ifdef _WIN32
@@ -11,7 +13,10 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #endif
 
@@ -41,16 +46,24 @@ fs::path::string_type temporaryPrefix(const fs::path& target)
     return prefix.native();
 }
 
-bool isTemporaryOf(const fs::path::string_type& name, const fs::path::string_type& prefix)
+// The prefix (temporaryPrefix()) of the target whose temporary file `name` would be, or
+// nothing when the name is no temporary file's.
+std::optional<fs::path::string_type> temporaryPrefixOf(const fs::path::string_type& name)
 {
-    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const std::size_t marker = kTemporaryMarker.size();
+    if (name.size() <= 1 + marker + kTemporarySuffixLength || name[0] != '.')
+        return std::nullopt;
+    const std::size_t suffix = name.size() - kTemporarySuffixLength;
+    for (std::size_t i = suffix - marker; i < suffix; ++i) {
+        if (static_cast<unsigned long>(name[i]) != static_cast<unsigned char>(kTemporaryMarker[i - (suffix - marker)]))
+            return std::nullopt;
+    }
+    for (std::size_t i = suffix; i < name.size(); ++i) {
         const auto c = static_cast<unsigned long>(name[i]);
         if (c > 0x7F || kTemporaryLetters.find(static_cast<char>(c)) == std::string_view::npos)
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return name.substr(0, suffix);
 }
 
 } // namespace
@@ -182,12 +195,11 @@ bool isLink(const Stat&)
 {
     return false;
 }
-void copyMode(int, const Stat&) {}
+void copyMode(int, const Stat&, const Stat&) {}
 void syncFolder(const fs::path&) {}
-void startWriteOut(int) {}
 // Windows has no flush of a whole volume that a normal user may call: each file's buffers
 // are flushed in turn. Returns the index of the first file that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>&)
 {
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fds[i])))) {
@@ -205,6 +217,24 @@ int renameOver(const fs::path& from, const fs::path& to)
     _doserrno = GetLastError();
     return -1;
 }
+// A file that a replacement has open cannot be removed on Windows: the C runtime opens it
+// without FILE_SHARE_DELETE, so its open handle guards it while it is written. It is closed
+// just before its rename (an open file cannot be renamed either), so a cleanup could still
+// take it in that instant: files written to within the last minute are left alone as well.
+bool claimTemporary(int, Stat*)
+{
+    return true;
+}
+namespace {
+bool removeIfUnclaimed(const fs::path& p)
+{
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(p, ec);
+    if (ec || fs::file_time_type::clock::now() - written < std::chrono::minutes(1))
+        return false;
+    return fs::remove(p, ec);
+}
+} // namespace
 #else
 int statFile(const fs::path& p, Stat* st)
 {
@@ -262,11 +292,14 @@ bool mayCreateIn(const fs::path& p)
     return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 // The owner first (only root may give a file away; others keep their own), then the
-// mode, since a change of owner clears the set-user-ID bits.
-void copyMode(int fd, const Stat& st)
+// mode, since a change of owner clears the set-user-ID bits. What is already right is left.
+void copyMode(int fd, const Stat& st, const Stat& created)
 {
-    (void)!::fchown(fd, st.st_uid, st.st_gid);
-    (void)::fchmod(fd, st.st_mode & 07777);
+    const bool owned = created.st_uid == st.st_uid && created.st_gid == st.st_gid;
+    if (!owned)
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    if (!owned || (created.st_mode & 07777) != (st.st_mode & 07777))
+        (void)::fchmod(fd, st.st_mode & 07777);
 }
 // Makes the rename itself durable; a failure here no longer threatens either file.
 void syncFolder(const fs::path& folder)
@@ -289,30 +322,83 @@ bool isLink(const Stat& st)
 {
     return S_ISLNK(st.st_mode);
 }
-#ifdef __linux__
-// Starts writing the file's pages to the disk without waiting for them.
-void startWriteOut(int fd)
+// A temporary file in flight is held with an advisory lock (flock) from its creation until
+// it is renamed or removed. A cleanup removes a stale temporary file only while holding that
+// lock itself, so it never takes one that a running replacement writes, in any process; the
+// lock goes with the writer's descriptor, so the files of a killed process are free at once.
+// An age threshold was the other choice: it would leave a killed run's files for a while and
+// still remove the file of a slow writer. The lock is taken just after the file is created;
+// should a cleanup have removed the file in that instant, its link count is 0 and the writer
+// takes another name. Where the file system has no locks (the lock call fails for another
+// reason than a holder), temporary files are written unlocked and no cleanup removes any.
+bool claimTemporary(int fd, Stat* created)
 {
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR))
+        return false;
+    if (::fstat(fd, created) != 0) {
+        // Nothing known of the file: its owner and mode are set whatever they are.
+        *created = Stat{};
+        created->st_uid = static_cast<uid_t>(-1);
+        return true;
+    }
+    return created->st_nlink > 0;
 }
-// One syncfs() per file system waits once for all the files' data and metadata and the
-// disk's cache. A failed write-back stays recorded against its file, so asking each open
-// file afterwards names the one that failed without another wait: nothing of theirs is
-// left to write. Returns the index of the first file that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+namespace {
+// Removes the temporary file `p` when nobody holds its lock: the lock is taken on the file
+// that is open, and the name is removed only while it still names that file. A shared lock
+// is enough to keep a writer out, and one that a descriptor open for reading may take also
+// where flock() becomes a byte-range lock (NFS).
+bool removeIfUnclaimed(const fs::path& p)
 {
-    std::vector<dev_t> flushed;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0 &&
+        ::lstat(p.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        removed = ::unlink(p.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+} // namespace
+#ifdef __linux__
+namespace {
+// Since Linux 5.8 syncfs() also reports a failed write-back of any file of the file system
+// since the descriptor was opened; before, it said nothing of them.
+bool syncfsReportsErrors()
+{
+    static const bool reports = [] {
+        utsname name{};
+        int major = 0;
+        int minor = 0;
+        if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
+}
+} // namespace
+
+// One syncfs() per folder's file system waits once for all the files' data and metadata and
+// the disk's cache: it is called on the folder's first file, opened before any file of the
+// folder was written, so a failed write-back of any of them is reported. Only then is each file asked, without another wait
+// (nothing of theirs is left to write), since a failed write-back stays recorded against its
+// file: that names the one that failed. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder)
+{
     int failure = 0;
-    for (const int fd : fds) {
-        struct stat st
-        {
-        };
-        if (::fstat(fd, &st) == 0 && std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end())
-            continue;
-        flushed.push_back(st.st_dev);
-        if (::syncfs(fd) != 0 && failure == 0)
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (firstInFolder[i] && ::syncfs(fds[i]) != 0 && failure == 0)
             failure = errno;
     }
+    if (failure == 0 && syncfsReportsErrors())
+        return -1;
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (::sync_file_range(fds[i], 0, 0,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
@@ -324,9 +410,8 @@ std::ptrdiff_t flushFiles(const std::vector<int>& fds)
     return 0;
 }
 #else
-void startWriteOut(int) {}
 // Without a flush of a whole file system, each file is flushed in turn.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds)
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>&)
 {
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (::fsync(fds[i]) != 0)
@@ -361,15 +446,33 @@ fs::path temporaryName(const fs::path& target)
 
 void removeStaleTemporaries(const fs::path& target)
 {
-    const fs::path::string_type prefix = temporaryPrefix(target);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    removeStaleTemporaries(target.parent_path(), {target}, {});
+}
+
+void removeStaleTemporaries(const fs::path& folder, const std::vector<fs::path>& targets,
+                            const std::vector<fs::path>& own)
+{
+    std::vector<fs::path::string_type> prefixes;
+    prefixes.reserve(targets.size());
+    for (const fs::path& target : targets)
+        prefixes.push_back(temporaryPrefix(target));
+    std::sort(prefixes.begin(), prefixes.end());
+    std::vector<fs::path::string_type> ours;
+    ours.reserve(own.size());
+    for (const fs::path& name : own)
+        ours.push_back(name.native());
+    std::sort(ours.begin(), ours.end());
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!isTemporaryOf(it->path().filename().native(), prefix))
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path::string_type name = it->path().filename().native();
+        const std::optional<fs::path::string_type> prefix = temporaryPrefixOf(name);
+        if (!prefix || !std::binary_search(prefixes.begin(), prefixes.end(), *prefix) ||
+            std::binary_search(ours.begin(), ours.end(), name))
             continue;
         std::error_code ignored;
         if (it->symlink_status(ignored).type() == fs::file_type::regular)
-            fs::remove(it->path(), ignored);
+            removeIfUnclaimed(it->path());
     }
 }
 
@@ -380,50 +483,103 @@ WrittenTemporary writeTemporary(const fs::path& target, const fs::path& reported
 
     fs::path temporary;
     int raw = -1;
+    int slot = -1;
+    Stat created{};
+    std::error_code openError = std::make_error_code(std::errc::file_exists);
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
         temporary = temporaryName(target);
+        // Noted before it is created, so that an interruption at any moment after finds it.
+        slot = holdInFlight(temporary);
         raw = openNew(temporary, existing ? (existing->st_mode & 0777) : 0666);
-        if (raw < 0 && errno != EEXIST)
-            break;
+        if (raw < 0) {
+            openError = lastError();
+            releaseInFlight(slot);
+            if (errno != EEXIST)
+                break;
+        } else if (!claimTemporary(raw, &created)) {
+            // A cleanup took the new file for stale and removes it: it is left to that.
+            closeFile(raw);
+            releaseInFlight(slot);
+            raw = -1;
+        }
     }
     if (raw < 0)
-        fail(FileError::Kind::CannotCreate, reported, lastError());
+        fail(FileError::Kind::CannotCreate, reported, openError);
 
-    Descriptor fd(raw);
+    WrittenTemporary written{temporary, raw, slot};
     auto abandon = [&](std::error_code code) {
-        closeFile(fd.release());
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        discardTemporary(written);
         fail(FileError::Kind::CannotWrite, reported, code);
     };
 
     if (existing)
-        copyMode(fd.get(), *existing);
+        copyMode(written.fd, *existing, created);
 
     std::size_t done = 0;
     while (done < bytes.size()) {
         clearLastError();
-        const long long wrote = sink.write(fd.get(), bytes.data() + done, bytes.size() - done);
+        long long wrote = 0;
+        try {
+            wrote = sink.write(written.fd, bytes.data() + done, bytes.size() - done);
+        } catch (...) {
+            discardTemporary(written);
+            throw;
+        }
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
             abandon(wrote < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device));
         done += static_cast<std::size_t>(wrote);
     }
-    return {temporary, fd.release()};
+    return written;
 }
 
-void moveIntoPlace(const fs::path& temporary, const fs::path& target, const fs::path& reported)
+void moveIntoPlace(WrittenTemporary& temporary, const fs::path& target, const fs::path& reported)
 {
-    if (renameOver(temporary, target) == 0)
+#ifdef _WIN32
+    // Windows renames no file that is open, so the file is closed first, and its close
+    // checked. Elsewhere it stays open, and locked, until it is renamed: the caller flushed it,
+    // so a close has nothing left to report.
+    const bool closed = closeFile(temporary.fd) == 0;
+    temporary.fd = -1;
+    if (!closed) {
+        const std::error_code code = lastError();
+        discardTemporary(temporary);
+        fail(FileError::Kind::CannotWrite, reported, code);
+    }
+#endif
+    if (renameOver(temporary.path, target) == 0) {
+        if (temporary.fd >= 0)
+            closeFile(temporary.fd);
+        temporary.fd = -1;
+        releaseInFlight(temporary.slot);
+        temporary.slot = -1;
         return;
+    }
     const std::error_code code = lastError();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    discardTemporary(temporary);
     // Busy: on Windows another program holds the target open (error 32).
     const bool refused = code == std::errc::operation_not_permitted || code == std::errc::permission_denied ||
                          code == std::errc::read_only_file_system || code == std::errc::device_or_resource_busy;
     fail(refused ? FileError::Kind::NotWritable : FileError::Kind::CannotWrite, reported, code);
+}
+
+void discardTemporary(WrittenTemporary& temporary)
+{
+    std::error_code ignored;
+#ifdef _WIN32
+    if (temporary.fd >= 0)
+        closeFile(temporary.fd);
+    fs::remove(temporary.path, ignored);
+#else
+    // Removed while still open and locked, so that no cleanup elsewhere is busy with it.
+    fs::remove(temporary.path, ignored);
+    if (temporary.fd >= 0)
+        closeFile(temporary.fd);
+#endif
+    temporary.fd = -1;
+    releaseInFlight(temporary.slot);
+    temporary.slot = -1;
 }
 
 } // namespace quillomat::os

@@ -48,14 +48,13 @@ bool isLink(const Stat& st);
 bool ownerMayWrite(const Stat& st);
 bool mayWrite(const std::filesystem::path& p);
 bool mayCreateIn(const std::filesystem::path& p);
-void copyMode(int fd, const Stat& st);
+// Gives the new file `fd` (as `created` says it is) the owner and mode of `st`, where they differ.
+void copyMode(int fd, const Stat& st, const Stat& created);
 // Makes renames in `folder` durable.
 void syncFolder(const std::filesystem::path& folder);
-// Starts writing the file's pages to the disk without waiting for them, where the system can.
-void startWriteOut(int fd);
-// Waits until the data of every file is on the disk. Returns the index of the first file
-// that failed, or -1.
-std::ptrdiff_t flushFiles(const std::vector<int>& fds);
+// Waits until the data of every file is on the disk. `firstInFolder` marks the first file
+// of each folder. Returns the index of the first file that failed, or -1.
+std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder);
 // Renames `from` over `to`, replacing it in one step.
 int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
@@ -64,21 +63,45 @@ std::filesystem::path resolveTarget(const std::filesystem::path& target);
 // A fresh name for a temporary file beside `target`: ".<target name>.quillomat-save-XXXXXX".
 std::filesystem::path temporaryName(const std::filesystem::path& target);
 // Removes the temporary files that an interrupted replacement of `target` left in its
-// folder: only regular files whose names fit the pattern for this very target.
+// folder: only regular files whose names fit the pattern for this very target, and only
+// those that no running replacement still holds (claimTemporary()).
 void removeStaleTemporaries(const std::filesystem::path& target);
+// The same for several targets in one folder, with one look through the folder; the
+// caller's own temporary files (`own`, file names) are passed over without a look.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& targets,
+                            const std::vector<std::filesystem::path>& own);
 
-// A temporary file beside `target` holding all of `bytes`, still open. On any failure the
-// temporary file is gone and FileError names `reported`.
+// Marks the freshly created temporary file `fd` as being written, for as long as it stays
+// open, so that no cleanup of stale temporaries (removeStaleTemporaries(), in this or any
+// other process) removes it, and fills `created` with what the system says of the file
+// (where it says anything: not on Windows). False when the file was taken for stale and
+// removed (or is about to be) before the mark was set: the caller then leaves it and takes
+// another name.
+bool claimTemporary(int fd, Stat* created);
+
+// Temporary files in flight, for the interruption handler (installInterruptCleanup()) to
+// remove: holdInFlight() notes a path and returns its slot, or -1 when the path cannot be
+// noted (the registry is full, the path too long, or there is no such handler on this
+// system); releaseInFlight() forgets the slot again, once the file is renamed or removed.
+int holdInFlight(const std::filesystem::path& temporary);
+void releaseInFlight(int slot);
+
+// A temporary file beside `target` holding all of `bytes`, still open, claimed and held in
+// flight. On any failure the temporary file is gone and FileError names `reported`.
 struct WrittenTemporary
 {
     std::filesystem::path path;
     int fd;
+    int slot; // holdInFlight()
 };
 WrittenTemporary writeTemporary(const std::filesystem::path& target, const std::filesystem::path& reported,
                                 std::string_view bytes, const Stat* existing);
-// Renames the finished temporary file over the target, or removes it and throws.
-void moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+// Renames the written (and flushed) temporary file over the target and closes it, or
+// removes it and throws. Either way the temporary file is done with.
+void moveIntoPlace(WrittenTemporary& temporary, const std::filesystem::path& target,
                    const std::filesystem::path& reported);
+// Closes and removes a temporary file that is not to be moved into place.
+void discardTemporary(WrittenTemporary& temporary);
 
 // Closes the file it holds unless released.
 class Descriptor

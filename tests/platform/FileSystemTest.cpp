@@ -251,6 +251,57 @@ TEST(ReplaceFile, ShortOrFailedWriteAtEveryByteLeavesTheTarget)
     EXPECT_EQ(readBytes(path), bytes);
 }
 
+// Replaces the same target again from inside the write of a replacement: the inner one's
+// cleanup of stale temporaries meets the outer one's temporary file in flight.
+class ReplacingSink : public ByteSink
+{
+public:
+    explicit ReplacingSink(fs::path target) : m_target(std::move(target)) {}
+    long long write(int fd, const char* data, std::size_t size) override
+    {
+        if (!m_done) {
+            m_done = true;
+            replaceFile(m_target, "inner");
+            names = listFolder(m_target.parent_path());
+        }
+        return ByteSink::write(fd, data, size);
+    }
+    std::vector<std::string> names;
+
+private:
+    fs::path m_target;
+    bool m_done = false;
+};
+
+TEST(ReplaceFile, CleanupLeavesATemporaryFileStillBeingWritten)
+{
+    TempDir dir;
+    const fs::path path = dir / "p.prj";
+    ReplacingSink sink(path);
+    {
+        const ScopedByteSink seam(sink);
+        replaceFile(path, "outer");
+    }
+    ASSERT_EQ(sink.names.size(), 2u); // the inner replacement's file and the outer one's temporary file
+    EXPECT_EQ(sink.names.back(), "p.prj");
+    EXPECT_EQ(readBytes(path), "outer");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"p.prj"});
+}
+
+TEST(FileBatch, CleanupElsewhereLeavesTheFilesAdded)
+{
+    TempDir dir;
+    FileBatch batch;
+    batch.add(dir / "a", "batch a");
+    batch.add(dir / "b", "batch b");
+    replaceFile(dir / "a", "saved a");
+    replaceFile(dir / "b", "saved b");
+    batch.commit();
+    EXPECT_EQ(readBytes(dir / "a"), "batch a");
+    EXPECT_EQ(readBytes(dir / "b"), "batch b");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
 #if QUILLOMAT_POSIX_FAULTS
 TEST(ReplaceFile, FullDiskLeavesTheTarget)
 {
@@ -291,6 +342,32 @@ TEST(FileBatch, ReplacesNothingBeforeCommitAndEverythingAfter)
     EXPECT_EQ(readBytes(dir / "b"), "new b");
     EXPECT_EQ(fs::status(dir / "a").permissions(), fs::perms(0640));
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileBatch, RemovesTheStaleTemporariesOfItsTargetsOnly)
+{
+    TempDir dir;
+    const std::vector<std::string> stale = {".a.html.quillomat-save-abc123", ".b.txt.quillomat-save-ZZZ999",
+                                            ".b.txt.quillomat-save-000000"};
+    const std::vector<std::string> others = {
+        ".c.txt.quillomat-save-abc123", // a file outside the batch
+        ".a.html.quillomat-save-abc12", // five letters
+        ".a.htm.quillomat-save-abc123",
+        "a.html.quillomat-save-abc123",
+    };
+    for (const std::string& name : stale)
+        writeBytes(dir / name, "left by a killed run");
+    for (const std::string& name : others)
+        writeBytes(dir / name, "someone's file");
+    FileBatch batch;
+    batch.add(dir / "a.html", "a");
+    batch.add(dir / "b.txt", "b");
+    batch.commit();
+    std::vector<std::string> expected = others;
+    expected.push_back("a.html");
+    expected.push_back("b.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFolder(dir.path()), expected);
 }
 
 TEST(FileBatch, WithoutCommitLeavesNothing)

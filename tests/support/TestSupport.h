@@ -24,12 +24,13 @@
 
 namespace quillomat::test {
 
-// A fresh folder under the system's temporary folder, removed with all its content when
-// the object goes: immutable attributes are cleared and permissions restored first.
+// A fresh folder under the system's temporary folder (or under `parent`), removed with all
+// its content when the object goes: immutable attributes are cleared and permissions
+// restored first.
 class TempDir
 {
 public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& parent = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -91,9 +91,9 @@ int exitCodeOf(int status)
 
 } // namespace
 
-TempDir::TempDir()
+TempDir::TempDir(const fs::path& parent)
 {
-    std::string pattern = (fs::temp_directory_path() / "quillomat-test-XXXXXX").string();
+    std::string pattern = ((parent.empty() ? fs::temp_directory_path() : parent) / "quillomat-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error(errnoText("mkdtemp " + pattern));
     m_path = pattern;

@@ -68,13 +68,14 @@ void clearReadOnly(const fs::path& path)
 
 } // namespace
 
-TempDir::TempDir()
+TempDir::TempDir(const fs::path& parent)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate =
-            fs::temp_directory_path() / ("quillomat-test-" + std::to_string(random() % 1000000000));
+            (parent.empty() ? fs::temp_directory_path() : parent) /
+            ("quillomat-test-" + std::to_string(random() % 1000000000));
         if (fs::create_directory(candidate)) {
             m_path = candidate;
             return;
