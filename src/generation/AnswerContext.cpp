@@ -45,13 +45,13 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
 // ---- HTML to the words a reader sees ------------------------------------------------------
 
 constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
-    {"&lt;", "<"},      {"&gt;", ">"},      {"&amp;", "&"},     {"&quot;", "\""},  {"&#39;", "'"},
-    {"&apos;", "'"},    {"&nbsp;", " "},    {"&ldquo;", "\""},  {"&rdquo;", "\""}, {"&lsquo;", "'"},
-    {"&rsquo;", "'"},   {"&mdash;", "--"},  {"&ndash;", "--"},  {"&hellip;", "..."},
+    {"&lt;", "<"},    {"&gt;", ">"},     {"&amp;", "&"},    {"&quot;", "\""},    {"&#39;", "'"},
+    {"&apos;", "'"},  {"&nbsp;", " "},   {"&ldquo;", "\""}, {"&rdquo;", "\""},   {"&lsquo;", "'"},
+    {"&rsquo;", "'"}, {"&mdash;", "--"}, {"&ndash;", "--"}, {"&hellip;", "..."},
 };
 
 // Tags that end a run of text where a reader sees a new block, written as a blank.
-constexpr std::string_view kBlockTags[] = {"p",  "h1",    "h2",         "h3",   "h4", "h5", "h6", "ul", "ol",
+constexpr std::string_view kBlockTags[] = {"p",   "h1",    "h2",         "h3", "h4", "h5", "h6", "ul",   "ol",
                                            "div", "table", "blockquote", "tr", "td", "th", "hr", "body", "html"};
 
 // The tag's name at `at` (just after "<" or "</"), lower-cased.
@@ -82,7 +82,8 @@ std::string withoutTags(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<' && i + 1 < text.size() && (isAsciiLetter(text[i + 1]) || text[i + 1] == '/' || text[i + 1] == '!')) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '<' && (isAsciiLetter(next) || next == '/' || next == '!')) {
             const bool closing = text[i + 1] == '/';
             const std::string name = tagName(text, i + (closing ? 2 : 1));
             if (!closing && (name == "head" || name == "style" || name == "script" || name == "title")) {
@@ -594,8 +595,8 @@ AnswerContexts::AnswerContexts(const std::vector<TemplateText>& templates, const
             if (!found.step)
                 continue;
             const SubstitutionStep& step = substitutionSteps()[*found.step];
-            const bool fits = entry.unit.listLine ? found.itemLine && !namedByOpening(entry.unit.text, found.offset)
-                                                  : !step.numbered;
+            const bool fits =
+                entry.unit.listLine ? found.itemLine && !namedByOpening(entry.unit.text, found.offset) : !step.numbered;
             if (fits)
                 holds[static_cast<std::size_t>(step.answer)] = true;
         }

@@ -1,9 +1,9 @@
 #include "ListLines.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
-#include <cstddef>
 
 namespace quillomat {
 

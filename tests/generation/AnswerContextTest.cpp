@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "Buy <product> now! Try <product> today.\r\nBuy <product> now.\r\n"}),
                    Field::Product, "Buy <product> now.", 3},
         // Equal counts: the template that comes first, then the first sentence in it.
-        ChoiceCase{"TieGoesToTheFirst", texts({"Second <product> here.\r\nFirst <product> here.\r\n",
-                                               "First <product> here.\r\nSecond <product> here.\r\n"}),
+        ChoiceCase{"TieGoesToTheFirst",
+                   texts({"Second <product> here.\r\nFirst <product> here.\r\n",
+                          "First <product> here.\r\nSecond <product> here.\r\n"}),
                    Field::Product, "Second <product> here.", 2},
         // Words win over a placeholder alone on its line, however many letters hold that.
         ChoiceCase{"WordsWin", texts({"<location>\r\n", "<location>\r\n", "Order here: <location>\r\n"}),
@@ -68,14 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "</strong>&nbsp;&rsquo;now&rsquo;.</p>\r\n</body></html>\r\n",
                      TemplateKind::Html},
                     {"Other <product>.\r\nBuy <product> 'now'.\r\n", TemplateKind::Text}},
-                   Field::Product, "Buy <product> 'now'.", 2},
+                   Field::Product,
+                   "Buy <product> 'now'.",
+                   2},
         // A list's line whatever its range, the way most letters write it.
         ChoiceCase{"ListFrame", texts({"- <fact #>\r\n", "* <fact #..3>\r\n", "Facts:\r\n* <fact #2..>\r\n"}),
                    Field::Facts, "* <fact #>", 2},
-        ChoiceCase{"ListFrameInsideItsForm",
-                   {{"[if &lt;discovery #..5&gt;: <ul>\r\n<li>&lt;discovery #..5&gt;</li>\r\n</ul>]\r\n",
-                     TemplateKind::Html}},
-                   Field::Discoveries, "* <discovery #>", 1},
+        ChoiceCase{
+            "ListFrameInsideItsForm",
+            {{"[if &lt;discovery #..5&gt;: <ul>\r\n<li>&lt;discovery #..5&gt;</li>\r\n</ul>]\r\n", TemplateKind::Html}},
+            Field::Discoveries,
+            "* <discovery #>",
+            1},
         ChoiceCase{"NoSentence", texts({"Nothing to fill.\r\n"}), Field::Product, "", 0}));
 
 // Every form of a template: chosen by the answers where it stays inside a sentence, and its
@@ -112,41 +117,65 @@ constexpr std::string_view kCountForm = "[one <fact #>: One fact about <activity
                                         "none: Nothing about <activity>] for you.\r\n";
 constexpr std::string_view kPresence = "[if <price>: Your price: <price>]\r\n";
 constexpr std::string_view kInlineElse = "Write [if <contact>: to <contact> | else: back] soon.\r\n";
-constexpr std::string_view kBlockForm = "[if <guarantee>: My promise: <guarantee>. It holds a year. | else: Ask me.]\r\n";
+constexpr std::string_view kBlockForm =
+    "[if <guarantee>: My promise: <guarantee>. It holds a year. | else: Ask me.]\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ContextLineTest,
     ::testing::Values(
-        LineCase{"Answered", "Buy <product> for <practitioners>.\r\n", Field::Product,
-                 {{Field::Product, "Crumb"}, {Field::practitioners, "bakers"}}, "Buy Crumb for bakers."},
-        LineCase{"EmptyAnswerByItsName", "Buy <product> for <practitioners>.\r\n", Field::Product,
-                 {{Field::practitioners, "bakers"}}, "Buy [product] for bakers."},
-        LineCase{"BlanksAreNoAnswer", "Buy <product> now.\r\n", Field::Product, {{Field::Product, "   "}},
+        LineCase{"Answered",
+                 "Buy <product> for <practitioners>.\r\n",
+                 Field::Product,
+                 {{Field::Product, "Crumb"}, {Field::practitioners, "bakers"}},
+                 "Buy Crumb for bakers."},
+        LineCase{"EmptyAnswerByItsName",
+                 "Buy <product> for <practitioners>.\r\n",
+                 Field::Product,
+                 {{Field::practitioners, "bakers"}},
+                 "Buy [product] for bakers."},
+        LineCase{"BlanksAreNoAnswer",
+                 "Buy <product> now.\r\n",
+                 Field::Product,
+                 {{Field::Product, "   "}},
                  "Buy [product] now."},
-        LineCase{"PluralSpelling", "Made for <practitioner>s.\r\n", Field::practitioners, {}, "Made for [practitioners]."},
-        LineCase{"CountOne", kCountForm, Field::Topic, {{Field::Topic, "golf"}, {Field::Facts, "a"}},
+        LineCase{
+            "PluralSpelling", "Made for <practitioner>s.\r\n", Field::practitioners, {}, "Made for [practitioners]."},
+        LineCase{"CountOne",
+                 kCountForm,
+                 Field::Topic,
+                 {{Field::Topic, "golf"}, {Field::Facts, "a"}},
                  "One fact about golf for you."},
-        LineCase{"CountSeveral", kCountForm, Field::Topic, {{Field::Topic, "golf"}, {Field::Facts, "a\r\nb"}},
+        LineCase{"CountSeveral",
+                 kCountForm,
+                 Field::Topic,
+                 {{Field::Topic, "golf"}, {Field::Facts, "a\r\nb"}},
                  "Facts about golf for you."},
         LineCase{"CountNone", kCountForm, Field::Topic, {}, "Nothing about [activity] for you."},
         // A presence form that is its whole line shows its words even while the answer is empty.
         LineCase{"PresenceAloneEmpty", kPresence, Field::price, {}, "Your price: [price]"},
         LineCase{"PresenceAlone", kPresence, Field::price, {{Field::price, "$49"}}, "Your price: $49"},
-        LineCase{"InlineIf", kInlineElse, Field::contact, {{Field::contact, "me@x.example"}},
-                 "Write to me@x.example soon."},
+        LineCase{
+            "InlineIf", kInlineElse, Field::contact, {{Field::contact, "me@x.example"}}, "Write to me@x.example soon."},
         LineCase{"InlineElse", kInlineElse, Field::contact, {}, "Write back soon."},
         LineCase{"FormOfWholeSentences", kBlockForm, Field::guarantee, {}, "My promise: [guarantee]."},
-        LineCase{"ListEmpty", "* <fact #> (<product>)\r\n", Field::Facts, {{Field::Product, "Crumb"}},
-                 "* [fact] (Crumb)"},
+        LineCase{
+            "ListEmpty", "* <fact #> (<product>)\r\n", Field::Facts, {{Field::Product, "Crumb"}}, "* [fact] (Crumb)"},
         LineCase{"ListOneItem", "* <fact #>\r\n", Field::Facts, {{Field::Facts, "Salt"}}, "* Salt"},
-        LineCase{"ListMore", "* <fact #>\r\n", Field::Facts, {{Field::Facts, "Salt\r\nTime\r\nHeat"}},
+        LineCase{"ListMore",
+                 "* <fact #>\r\n",
+                 Field::Facts,
+                 {{Field::Facts, "Salt\r\nTime\r\nHeat"}},
                  "* Salt ... and 2 more"},
         // Two lists on one line: the same item of each.
-        LineCase{"TwoLists", "\"<testimonial quote #>\" -- <testimonial name #>\r\n", Field::Testimonials,
+        LineCase{"TwoLists",
+                 "\"<testimonial quote #>\" -- <testimonial name #>\r\n",
+                 Field::Testimonials,
                  {{Field::Testimonials, "Great\r\nFine"}, {Field::TestimonialAuthors, "Ann"}},
                  "\"Great\" -- Ann ... and 1 more"},
         // The bonus lists show from item 3: bonus 1 and 2 have questions of their own.
-        LineCase{"BonusesFromThree", "* <bonus #>: <bonus # description>\r\n", Field::Bonuses,
+        LineCase{"BonusesFromThree",
+                 "* <bonus #>: <bonus # description>\r\n",
+                 Field::Bonuses,
                  {{Field::Bonuses, "A\r\nB\r\nC\r\nD"}, {Field::BonusesDescriptions, "a\r\nb\r\nc"}},
                  "* C: c ... and 1 more"},
         LineCase{"NoSentenceNoLine", "Nothing here.\r\n", Field::Product, {{Field::Product, "Crumb"}}, ""}));
@@ -168,8 +197,9 @@ TEST(AnswerContextTest, ShippedLettersLeakNoSyntax)
     loadProject(fs::path(QUILLOMAT_SOURCE_DIR) / "examples" / "sourdough.prj", sample);
     ProjectRecord single = sample;
     for (const FieldInfo& info : catalogue()) {
+        const std::vector<std::string_view> items = sample.items(info.field);
         if (info.kind == FieldKind::List)
-            single.setText(info.field, sample.items(info.field).empty() ? "" : std::string(sample.items(info.field)[0]));
+            single.setText(info.field, items.empty() ? std::string() : std::string(items.front()));
     }
     const ProjectRecord empty;
     for (const ProjectRecord* record : std::initializer_list<const ProjectRecord*>{&empty, &sample, &single}) {
@@ -178,8 +208,8 @@ TEST(AnswerContextTest, ShippedLettersLeakNoSyntax)
             SCOPED_TRACE(std::string(info.name) + ": " + line);
             const bool answer = info.kind == FieldKind::Line || info.kind == FieldKind::List;
             EXPECT_EQ(line.empty(), !answer);
-            for (const std::string_view syntax : {"[if ", "[one ", "[none ", "| else:", "| several:", "| none:", "#",
-                                                  "<", "&lt;", "\n"})
+            for (const std::string_view syntax :
+                 {"[if ", "[one ", "[none ", "| else:", "| several:", "| none:", "#", "<", "&lt;", "\n"})
                 EXPECT_EQ(line.find(syntax), std::string::npos) << syntax;
         }
     }
