@@ -170,8 +170,12 @@ QLabel* WizardPage::makeContextLine(Field field, int width)
     // Read, never typed into: the Tab order stays the fields'.
     label->setFocusPolicy(Qt::NoFocus);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Grey, half way between the text and the page, in light and dark themes alike.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor page = palette.color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, QColor((text.red() + page.red()) / 2, (text.green() + page.green()) / 2,
+                                                  (text.blue() + page.blue()) / 2));
     label->setPalette(palette);
     m_contextLines.emplace_back(field, label);
     return label;
