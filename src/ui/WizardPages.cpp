@@ -146,7 +146,8 @@ void WizardPage::setAnswerContexts(const AnswerContexts* contexts)
 
 void WizardPage::showContexts()
 {
-    const CodePage codePage = systemCodePage();
+    // Asked once: the locale stays what it was when the program started.
+    static const CodePage codePage = systemCodePage();
     for (const auto& [field, label] : m_contextLines) {
         const std::string line = m_contexts ? m_contexts->line(field, m_record, codePage) : std::string();
         const QString full = fromRecordText(line);
