@@ -25,12 +25,6 @@ struct TemplateText
     TemplateKind kind;
 };
 
-// A template's words as a reader sees them, in the text form: an HTML template without its
-// head and tags ("<br>" a line break, "<li>" a "* ", other block tags a blank), its entities
-// written out ("&lt;product&gt;" is "<product>", curly quotes are straight ones), blanks run
-// together. Lines end with LF.
-std::string plainTemplateText(std::string_view bytes, TemplateKind kind);
-
 class AnswerContexts
 {
 public:
