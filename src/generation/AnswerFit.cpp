@@ -306,6 +306,71 @@ std::optional<StatedNumber> statedNumber(std::string_view answer)
     return std::nullopt;
 }
 
+namespace {
+
+bool endsWithIgnoringCase(std::string_view word, std::string_view ending)
+{
+    if (word.size() < ending.size())
+        return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (lowered(word[word.size() - ending.size() + i]) != ending[i])
+            return false;
+    }
+    return true;
+}
+
+// A plural noun as one thing: "bonuses" "bonus", "videos" "video", "stories" "story". Nothing
+// for a word that is no plural of that kind ("plus", "class", "this").
+std::optional<std::string> singular(std::string_view word)
+{
+    if (word.size() < 3 || !endsWithIgnoringCase(word, "s") || endsWithIgnoringCase(word, "ss") ||
+        endsWithIgnoringCase(word, "us") || endsWithIgnoringCase(word, "is"))
+        return std::nullopt;
+    std::string one(word);
+    if (endsWithIgnoringCase(word, "ies")) {
+        one.resize(one.size() - 3);
+        one += isUpper(word.back()) ? 'Y' : 'y';
+    } else if (endsWithIgnoringCase(word, "uses") || endsWithIgnoringCase(word, "sses") ||
+               endsWithIgnoringCase(word, "xes") || endsWithIgnoringCase(word, "ches") ||
+               endsWithIgnoringCase(word, "shes")) {
+        one.resize(one.size() - 2);
+    } else {
+        one.resize(one.size() - 1);
+    }
+    return one;
+}
+
+// The noun counted by a number changed to or from one, made to agree with it: of the (up to
+// three) words after the number, the first plural becomes singular for one ("1 bonus", "one free
+// bonus"), and "bonus" becomes "bonuses" for more. The answer as it was when no word fits.
+std::string agreeing(std::string answer, std::size_t after, bool one)
+{
+    std::size_t at = after;
+    for (int count = 0; count < 3 && at < answer.size(); ++count) {
+        while (at < answer.size() && isBlank(answer[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < answer.size() && (isLower(answer[end]) || isUpper(answer[end])))
+            ++end;
+        if (end == at)
+            break;
+        const std::string_view word = std::string_view(answer).substr(at, end - at);
+        if (one) {
+            if (const std::optional<std::string> single = singular(word)) {
+                answer.replace(at, word.size(), *single);
+                break;
+            }
+        } else if (word.size() == 5 && endsWithIgnoringCase(word, "bonus")) {
+            answer.insert(end, isUpper(word.back()) ? "ES" : "es");
+            break;
+        }
+        at = end;
+    }
+    return answer;
+}
+
+} // namespace
+
 std::string withNumber(std::string_view answer, const StatedNumber& stated, std::size_t value)
 {
     std::string number;
@@ -322,7 +387,9 @@ std::string withNumber(std::string_view answer, const StatedNumber& stated, std:
     }
     std::string result(answer);
     result.replace(stated.offset, stated.length, number);
-    return result;
+    if ((value == 1) == (stated.value == 1))
+        return result;
+    return agreeing(std::move(result), stated.offset + number.size(), value == 1);
 }
 
 } // namespace quillomat

@@ -85,7 +85,8 @@ struct StatedNumber
 std::optional<StatedNumber> statedNumber(std::string_view answer);
 
 // The answer with its stated number replaced by `value`, written as it was: in words (with
-// the same first-letter case) up to twenty, in figures otherwise.
+// the same first-letter case) up to twenty, in figures otherwise. A number changed to or from
+// one takes its noun along: "5 bonuses" becomes "1 bonus", "one free bonus" "3 free bonuses".
 std::string withNumber(std::string_view answer, const StatedNumber& stated, std::size_t value);
 
 } // namespace quillomat

@@ -52,68 +52,6 @@ bool isTextTemplate(const TemplateEntry& entry)
     return entry.kind == TemplateKind::Text;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-// What starts a line as an item of a list: its bullet ("* ", "- ") or its leading tags
-// ("<li>"), blanks left out. Empty for a line of running text.
-std::string itemPrefix(std::string_view line, bool html)
-{
-    std::string prefix;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t') {
-            ++i;
-        } else if (!html && (c == '*' || c == '-')) {
-            prefix += c;
-            ++i;
-        } else if (html && c == '<') {
-            const std::size_t close = line.find('>', i);
-            if (close == std::string_view::npos)
-                break;
-            prefix += line.substr(i, close - i + 1);
-            i = close + 1;
-        } else {
-            break;
-        }
-    }
-    // A line of tags only ("<ul>") frames items but is none.
-    return i < line.size() ? prefix : std::string();
-}
-
-// True when the item line `number` (1-based) of `lines` has a neighbour item of the same form
-// that is no item line itself: the frame around the list holds that item even when the list
-// is empty.
-bool hasNeighbourItem(const std::vector<std::string_view>& lines, const std::set<int>& itemLines, int number, bool html)
-{
-    const std::string prefix = itemPrefix(lines[static_cast<std::size_t>(number - 1)], html);
-    if (prefix.empty())
-        return false;
-    for (const int step : {-1, 1}) {
-        int n = number + step;
-        while (itemLines.contains(n))
-            n += step;
-        if (n >= 1 && n <= static_cast<int>(lines.size()) &&
-            itemPrefix(lines[static_cast<std::size_t>(n - 1)], html) == prefix)
-            return true;
-    }
-    return false;
-}
-
 // Line `number` (from 1) of a text, without its line break; lines end at CR LF, lone CR or lone LF.
 std::string_view lineOf(std::string_view text, int number)
 {
@@ -179,15 +117,10 @@ void scanTemplate(const TemplateEntry& entry, std::string_view templateBytes, co
         }
     }
 
-    std::vector<std::string_view> lines;
-    std::set<int> itemLines;
-    if (!lists.repeated.empty()) {
-        lines = splitLines(bytes);
-        for (const RepeatedLine& line : lists.repeated)
-            itemLines.insert(line.line);
-    }
-    for (const RepeatedLine& line : lists.repeated) {
-        const bool framed = !hasNeighbourItem(lines, itemLines, line.line, form == PlaceholderForm::Html);
+    const std::vector<bool> alone = itemsStandAlone(bytes, lists, form);
+    for (std::size_t r = 0; r < lists.repeated.size(); ++r) {
+        const RepeatedLine& line = lists.repeated[r];
+        const bool framed = alone[r];
         for (const NumberedPlaceholder& p : line.lists) {
             FieldUse& use = useOf(uses, substitutionSteps()[p.step].answer);
             letterUse(use, entry);

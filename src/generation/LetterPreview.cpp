@@ -1,6 +1,7 @@
 #include "LetterPreview.h"
 
 #include "generation/Check.h"
+#include "generation/ListLines.h"
 #include "generation/PlaceholderScan.h"
 #include "generation/TextLines.h"
 
@@ -41,6 +42,47 @@ std::optional<Field> markerAt(std::string_view text, std::size_t& length)
 bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';
+}
+
+// The chosen template with a marker, on a line of its own, in place of each item line that
+// the answers leave with nothing to write while its items stand alone in their frame (an
+// introduction and then nothing): there the letter shows an empty list. Item lines that
+// follow other items of the same form ("* <bonus 1>") leave no gap, and neither does a line
+// the wording left out for the empty list.
+std::string withEmptyListMarkers(const std::string& chosen, PlaceholderForm form, const ProjectRecord& record,
+                                 const CodePage& codePage)
+{
+    const TemplateLists lists = templateLists(chosen, form, codePage);
+    const std::vector<bool> alone = itemsStandAlone(chosen, lists, form);
+    std::map<int, std::string> gaps; // line number: the markers that replace it
+    for (std::size_t r = 0; r < lists.repeated.size(); ++r) {
+        const RepeatedLine& line = lists.repeated[r];
+        if (!alone[r] || !writtenNumbers(line, record).empty())
+            continue;
+        std::vector<Field> fields;
+        for (const NumberedPlaceholder& list : line.lists) {
+            const Field field = substitutionSteps()[list.step].answer;
+            if (std::find(fields.begin(), fields.end(), field) == fields.end())
+                fields.push_back(field);
+        }
+        for (const Field field : fields)
+            gaps[line.line] += markerOf(field);
+    }
+    if (gaps.empty())
+        return chosen;
+    std::string out;
+    out.reserve(chosen.size() + gaps.size() * 8);
+    int number = 0;
+    forEachLine(
+        chosen,
+        [&](std::string_view line) {
+            ++number;
+            const auto gap = gaps.find(number);
+            out.append(gap == gaps.end() ? line : std::string_view(gap->second));
+            out.append("\r\n");
+        },
+        NulByte::IsText);
+    return out;
 }
 
 // How many line breaks (CR LF, a lone CR or a lone LF each one) end just before `end`.
@@ -139,7 +181,8 @@ LetterPreview previewLetter(std::string_view templateBytes, TemplateKind kind, c
     }
     std::optional<std::string> withMarkers;
     try {
-        withMarkers = filledLetter(chosen, kind, marked, SubstitutionPlan(form, marked, codePage), codePage);
+        withMarkers = filledLetter(withEmptyListMarkers(chosen, form, record, codePage), kind, marked,
+                                   SubstitutionPlan(form, marked, codePage), codePage);
     } catch (const std::bad_alloc&) {
         // The letter is shown without the marks of its missing answers.
     }

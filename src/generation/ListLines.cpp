@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
+#include <string>
 
 namespace quillomat {
 
@@ -162,6 +164,52 @@ std::vector<TextLine> textLines(std::string_view text)
     return out;
 }
 
+// What starts a line as an item of a list: its bullet ("* ", "- ") or its leading tags
+// ("<li>"), blanks left out. Empty for a line of running text.
+std::string itemPrefix(std::string_view line, bool html)
+{
+    std::string prefix;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (!html && (c == '*' || c == '-')) {
+            prefix += c;
+            ++i;
+        } else if (html && c == '<') {
+            const std::size_t close = line.find('>', i);
+            if (close == std::string_view::npos)
+                break;
+            prefix += line.substr(i, close - i + 1);
+            i = close + 1;
+        } else {
+            break;
+        }
+    }
+    // A line of tags only ("<ul>") frames items but is none.
+    return i < line.size() ? prefix : std::string();
+}
+
+// True when the item line `number` (1-based) of `lines` has a neighbour item of the same form
+// that is no item line itself: the frame around the list holds that item even when the list
+// is empty.
+bool hasNeighbourItem(const std::vector<std::string_view>& lines, const std::set<int>& itemLines, int number, bool html)
+{
+    const std::string prefix = itemPrefix(lines[static_cast<std::size_t>(number - 1)], html);
+    if (prefix.empty())
+        return false;
+    for (const int step : {-1, 1}) {
+        int n = number + step;
+        while (itemLines.contains(n))
+            n += step;
+        if (n >= 1 && n <= static_cast<int>(lines.size()) &&
+            itemPrefix(lines[static_cast<std::size_t>(n - 1)], html) == prefix)
+            return true;
+    }
+    return false;
+}
+
 std::optional<RepeatedLine> repeatedLine(int number, const std::vector<NumberedPlaceholder>& found)
 {
     RepeatedLine line;
@@ -281,6 +329,22 @@ TemplateLists templateLists(std::string_view text, PlaceholderForm form, const C
             out.repeated.push_back(std::move(*repeated));
     }
     return out;
+}
+
+std::vector<bool> itemsStandAlone(std::string_view text, const TemplateLists& lists, PlaceholderForm form)
+{
+    std::vector<bool> alone;
+    if (lists.repeated.empty())
+        return alone;
+    std::vector<std::string_view> lines;
+    for (const TextLine& line : textLines(text))
+        lines.push_back(line.text);
+    std::set<int> itemLines;
+    for (const RepeatedLine& line : lists.repeated)
+        itemLines.insert(line.line);
+    for (const RepeatedLine& line : lists.repeated)
+        alone.push_back(!hasNeighbourItem(lines, itemLines, line.line, form == PlaceholderForm::Html));
+    return alone;
 }
 
 std::vector<std::size_t> writtenNumbers(const RepeatedLine& line, const ProjectRecord& record)

@@ -95,6 +95,12 @@ struct TemplateLists
 // placeholders it names with a fixed number. Lines end at CR LF, lone CR or lone LF.
 TemplateLists templateLists(std::string_view text, PlaceholderForm form, const CodePage& codePage);
 
+// For each of `lists.repeated` (found in `text`), whether its items stand alone in their
+// frame: no line next to the item lines starts as an item of the same form does ("* <bonus 1>"
+// before "* <bonus #>"). Where they stand alone, an empty list leaves its introduction with
+// nothing under it.
+std::vector<bool> itemsStandAlone(std::string_view text, const TemplateLists& lists, PlaceholderForm form);
+
 // The item numbers a repeated line is written for with these answers, in order: every
 // number in the line's range (and from the list's firstFilledItem()) that one of its
 // lists has an item for.

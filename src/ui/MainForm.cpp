@@ -45,7 +45,10 @@ constexpr int kClientWidth = 728;
 constexpr int kClientHeight = 690;
 constexpr int kButtonRowTop = 649; // the banner and the pages above, the button row below
 constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
-constexpr QSize kPageControlSize(713, 362);
+// The pages take the rest of the client area between the banner and the button row: room for
+// each question, its field and the line of the letters under it.
+constexpr int kPageControlTop = kBannerSize.height() + 8;
+constexpr QSize kPageControlSize(713, kButtonRowTop - kPageControlTop);
 
 QString qstr(std::string_view text)
 {
@@ -163,6 +166,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     // Created in keyboard tab order: the page control with its pages, then Quit, Go Back, Proceed.
     buildPages();
     buildButtons();
+    loadAnswerContexts();
 
     fitToScreen();
     setAcceptDrops(true);
@@ -182,6 +186,15 @@ void TMainForm::setRunSettings(RunSettings settings)
     m_runSettings = std::move(settings);
     m_runSettings.untitledName = tr("Untitled").toStdString();
     showLetterFolder();
+    loadAnswerContexts();
+}
+
+void TMainForm::loadAnswerContexts()
+{
+    // Read here, once for the folder: typing then only fills the chosen sentences.
+    m_contexts = AnswerContexts(readTemplateTexts(m_runSettings.templateFolder), systemCodePage());
+    for (WizardPage* page : m_pages)
+        page->setAnswerContexts(&m_contexts);
 }
 
 void TMainForm::buildMenus()
@@ -261,7 +274,7 @@ void TMainForm::buildPages()
 {
     m_pageControl = new QTabWidget(m_client);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
-    m_pageControl->setGeometry(QRect(QPoint(8, 287), kPageControlSize));
+    m_pageControl->setGeometry(QRect(QPoint(8, kPageControlTop), kPageControlSize));
 
     QTabBar* tabs = m_pageControl->tabBar();
     auto* tabStyle = new PageTabStyle(QStyleFactory::create(QApplication::style()->name()));
@@ -385,6 +398,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 void TMainForm::pageChanged(int index)
 {
     m_refusalNote->hide();
+    // The page's lines may name answers given on other pages since it was last shown.
+    m_pages[static_cast<std::size_t>(index)]->showContexts();
     m_btnPrev->setEnabled(index > 0);
     m_btnNext->setEnabled(index < m_pageControl->count() - 1);
     // Typing goes on in the page just shown; the tab row keeps the focus while it has it,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/AnswerContext.h"
 #include "generation/GenerationRun.h"
 #include "model/AnswerRules.h"
 #include "model/ProjectRecord.h"
@@ -86,6 +87,8 @@ private:
     // (the pages then scroll), and places it inside the work area.
     void fitToScreen();
     void pageChanged(int index);
+    // Chooses the sentences shown under the questions from the run's template folder.
+    void loadAnswerContexts();
     void showRecord();
     void updateCaption();
     // The output folder field shows in grey, while it is empty, where the letters then go.
@@ -107,6 +110,7 @@ private:
     ProjectCommands* m_commands;
     RunSettings m_runSettings;
     WrittenLetters m_writtenLetters;
+    AnswerContexts m_contexts;
 
     QMenu* m_recentMenu = nullptr;
     QScrollArea* m_scroller = nullptr;

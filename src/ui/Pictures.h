@@ -17,7 +17,7 @@ QIcon pictureIcon(const QString& name, QSize size);
 // The name of the picture at the top left of wizard page `page` (0 to the last page).
 QString pagePictureName(int page);
 
-inline constexpr QSize kBannerSize{728, 279};
+inline constexpr QSize kBannerSize{728, 229};
 inline constexpr QSize kPagePictureSize{75, 75};
 
 } // namespace quillomat

@@ -114,11 +114,15 @@ PreviewPage previewPage(const LetterPreview& preview, TemplateKind kind)
         }
         ++(missing ? page.missing : page.kept);
         out += QStringLiteral("<a name=\"%1%2\"></a>").arg(QLatin1String(kMarkAnchor)).arg(page.missing + page.kept);
+        // An empty list's mark stands where its items would: in an HTML letter, a block of its own.
+        const bool emptyList = missing && fieldInfo(*mark.field).kind == FieldKind::List && html;
         if (missing)
-            out += QStringLiteral("<a href=\"%1:%2\">%3</a>")
+            out += QStringLiteral("%4<a href=\"%1:%2\">%3</a>%5")
                        .arg(QLatin1String(kQuestionScheme))
                        .arg(static_cast<int>(*mark.field))
-                       .arg(span(kMissingStyle, content));
+                       .arg(span(kMissingStyle, content))
+                       .arg(emptyList ? QStringLiteral("<div>") : QString(),
+                            emptyList ? QStringLiteral("</div>") : QString());
         else
             out += span(kKeptStyle, content);
     }

@@ -1,6 +1,8 @@
 #include "WizardPages.h"
 
+#include "generation/AnswerContext.h"
 #include "model/Catalogue.h"
+#include "platform/FileSystem.h"
 #include "ui/Application.h"
 #include "ui/Pictures.h"
 
@@ -43,6 +45,8 @@ constexpr int kBonusesWidth = 313;
 constexpr int kDescriptionsWidth = 273;
 constexpr int kQuestionGap = 1; // between a question and its field
 constexpr int kGroupGap = 6;    // between one field and the next question
+constexpr qreal kContextPoints = 7;
+constexpr int kContextGap = 2; // between a line of the letters and the next question
 
 constexpr int kWelcomePage = 0;
 constexpr int kMethodsPage = 4;
@@ -131,6 +135,51 @@ void WizardPage::showRecord()
     }
     for (const auto& [field, button] : m_choices)
         button->setAutoExclusive(true);
+    showContexts();
+}
+
+void WizardPage::setAnswerContexts(const AnswerContexts* contexts)
+{
+    m_contexts = contexts;
+    showContexts();
+}
+
+void WizardPage::showContexts()
+{
+    // Asked once: the locale stays what it was when the program started.
+    static const CodePage codePage = systemCodePage();
+    for (const auto& [field, label] : m_contextLines) {
+        const std::string line = m_contexts ? m_contexts->line(field, m_record, codePage) : std::string();
+        const QString full = fromRecordText(line);
+        // One line under the field: a longer sentence ends in "...", and the tooltip holds it whole.
+        const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
+        label->setText(shown);
+        label->setToolTip(shown == full ? QString() : full);
+    }
+}
+
+QLabel* WizardPage::makeContextLine(Field field, int width)
+{
+    QLabel* label = makeLabel(QString(), this);
+    label->setObjectName(qstr(fieldInfo(field).name) + QStringLiteral("Context"));
+    label->setFont(wizardFont(kContextPoints));
+    label->setFixedWidth(width);
+    // As high when empty as with a sentence, so that the page never moves while one types.
+    label->setText(QStringLiteral("X"));
+    label->setFixedHeight(label->sizeHint().height());
+    label->clear();
+    // Read, never typed into: the Tab order stays the fields'.
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Grey, half way between the text and the page, in light and dark themes alike.
+    QPalette palette = label->palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor page = palette.color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, QColor((text.red() + page.red()) / 2, (text.green() + page.green()) / 2,
+                                                  (text.blue() + page.blue()) / 2));
+    label->setPalette(palette);
+    m_contextLines.emplace_back(field, label);
+    return label;
 }
 
 QWidget* WizardPage::firstField() const
@@ -152,6 +201,7 @@ std::optional<AnswerProblem> WizardPage::storeAnswer(Field field, const std::str
     const std::optional<AnswerProblem> problem = answerProblem(field, text);
     if (!problem) {
         m_record.setText(field, text);
+        showContexts();
         emit edited();
     }
     return problem;
@@ -332,7 +382,14 @@ void WizardPage::addQuestionAndField(Field field, QWidget* fieldWidget)
     m_column->addWidget(question);
     m_column->addSpacing(kQuestionGap);
     m_column->addWidget(fieldWidget);
-    m_column->addSpacing(kGroupGap);
+    const FieldKind kind = fieldInfo(field).kind;
+    // The line of the letters under an answer is small and stands in most of the gap.
+    if (kind == FieldKind::Line || kind == FieldKind::List) {
+        m_column->addWidget(makeContextLine(field, kFieldWidth));
+        m_column->addSpacing(kContextGap);
+    } else {
+        m_column->addSpacing(kGroupGap);
+    }
 }
 
 WelcomePage::WelcomePage(ProjectRecord& record, QWidget* parent) : WizardPage(kWelcomePage, record, parent)
@@ -440,6 +497,7 @@ void QuestionPage::addBonusLists()
     QPlainTextEdit* leftEdit = makeListEdit(left.field, kBonusesWidth, kListHeight);
     leftQuestion->setBuddy(leftEdit);
     leftColumn->addWidget(leftEdit);
+    leftColumn->addWidget(makeContextLine(left.field, kBonusesWidth));
 
     auto* rightColumn = new QVBoxLayout;
     rightColumn->setSpacing(0);
@@ -453,6 +511,7 @@ void QuestionPage::addBonusLists()
     addGrowingList(rightEdit, 1.0 - kLeftShare, false);
     rightQuestion->setBuddy(rightEdit);
     rightColumn->addWidget(rightEdit);
+    rightColumn->addWidget(makeContextLine(right.field, kDescriptionsWidth));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -483,6 +542,12 @@ void QuestionPage::addSharedQuestionRows()
         row->addWidget(edit);
         row->addStretch(1);
         column()->addLayout(row);
+        auto* contextRow = new QHBoxLayout;
+        contextRow->setSpacing(0);
+        contextRow->addSpacing(kFieldWidth - kSharedRowFieldWidth);
+        contextRow->addWidget(makeContextLine(field, kSharedRowFieldWidth));
+        contextRow->addStretch(1);
+        column()->addLayout(contextRow);
         column()->addSpacing(3);
     }
 }

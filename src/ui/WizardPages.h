@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace quillomat {
 
+class AnswerContexts;
+
 // One page of the wizard: a thin view over the window's record. Its fields are the
 // catalogue's fields of this page, in record order, each with the question above it;
 // every edit goes straight into the record (text as 8-bit bytes in the system's code page).
@@ -34,6 +36,12 @@ public:
 
     // Shows the record's values in the fields, without writing anything back.
     void showRecord();
+
+    // The sentences shown under the questions, in grey: each with the answers as they stand.
+    // `contexts` must outlive the page; none shows no lines.
+    void setAnswerContexts(const AnswerContexts* contexts);
+    // Fills the lines under the questions again, for answers given on other pages.
+    void showContexts();
 
     // The field the keyboard focus goes to when the page is shown: the chosen template
     // kind, else the first field in Tab order.
@@ -58,8 +66,10 @@ protected:
     QLineEdit* makeLineEdit(Field field, int width);
     QPlainTextEdit* makeListEdit(Field field, int width, int height);
     QRadioButton* makeChoice(Field field);
-    // Question above field, added to the column.
+    // Question above field, added to the column; under an answer's field, its line of the letters.
     void addQuestionAndField(Field field, QWidget* fieldWidget);
+    // The grey line under an answer's field that shows a sentence of the letters with the answer.
+    QLabel* makeContextLine(Field field, int width);
     // Lets `edit` grow with the window: its laid-out size, its share of extra width, and
     // whether it starts a new row of lists (two lists side by side share one row's height).
     void addGrowingList(QPlainTextEdit* edit, double widthShare, bool newRow);
@@ -75,6 +85,8 @@ private:
     std::vector<std::pair<Field, QLineEdit*>> m_lineEdits;
     std::vector<std::pair<Field, QPlainTextEdit*>> m_listEdits;
     std::vector<std::pair<Field, QRadioButton*>> m_choices;
+    std::vector<std::pair<Field, QLabel*>> m_contextLines;
+    const AnswerContexts* m_contexts = nullptr;
     struct GrowingList
     {
         QPlainTextEdit* edit;

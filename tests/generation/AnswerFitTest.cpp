@@ -116,6 +116,28 @@ TEST(StatedNumberTest, ReadsFiguresAndWordsAndWritesTheSameWay)
     EXPECT_EQ(withNumber("12", *twelve, 3), "3");
     EXPECT_EQ(withNumber("FOUR", *statedNumber("FOUR"), 2), "TWO");
     EXPECT_EQ(withNumber("four", *statedNumber("four"), 25), "25");
+}
+
+// A number changed to or from one takes its noun along; other words are left as they are.
+TEST(StatedNumberTest, TheNounAgreesWithOne)
+{
+    const std::pair<std::string_view, std::size_t> cases[][2] = {
+        {{"5 bonuses", 1}, {"1 bonus", 0}},
+        {{"Five free bonuses", 1}, {"One free bonus", 0}},
+        {{"three BONUSES in all", 1}, {"one BONUS in all", 0}},
+        {{"4 video classes", 1}, {"1 video class", 0}},
+        {{"two great stories", 1}, {"one great story", 0}},
+        {{"1 bonus", 3}, {"3 bonuses", 0}},
+        {{"One free bonus", 2}, {"Two free bonuses", 0}},
+        {{"5 bonuses", 4}, {"4 bonuses", 0}},
+        {{"6", 1}, {"1", 0}},
+        {{"two plus one", 1}, {"one plus one", 0}},
+    };
+    for (const auto& [given, expected] : cases) {
+        const std::optional<StatedNumber> stated = statedNumber(given.first);
+        ASSERT_TRUE(stated) << given.first;
+        EXPECT_EQ(withNumber(given.first, *stated, given.second), expected.first) << given.first;
+    }
 
     EXPECT_FALSE(statedNumber("several"));
     EXPECT_FALSE(statedNumber(""));
@@ -308,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Bonuses, BonusCountTest,
                                            BonusCase{"FigureAgrees", "4", "a", "b", "x\ny\nc\nd", ""},
                                            BonusCase{"WordAgreesWithoutOthers", "Two", "a", "b", "", ""},
                                            BonusCase{"BlankItemsNotCounted", "3", "a", "b", "x\ny\nc\n\n ", ""},
-                                           BonusCase{"OnlyBonusOne", "2 bonuses", "a", "", "", "1 bonuses"},
+                                           BonusCase{"OnlyBonusOne", "2 bonuses", "a", "", "", "1 bonus"},
                                            BonusCase{"NotANumber", "several", "a", "b", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 

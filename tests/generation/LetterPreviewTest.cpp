@@ -84,7 +84,29 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"AloneOnItsLineAfterAParagraph", TemplateKind::Text,
                                "About <activity>.\r\n<product>\r\nThe end.\r\n", "About golf.\n{Product}\nThe end.\n"},
                       MarkCase{"AnswerOnTheDroppedLastLine", TemplateKind::Text, "About <activity>\r\n<product>\r\n",
-                               "About golf\n{Product}"}));
+                               "About golf\n{Product}"},
+                      // An empty list is marked where its items would stand, after their introduction.
+                      MarkCase{"EmptyListAfterItsIntroduction", TemplateKind::Text,
+                               "You will discover:\r\n* <discovery #>\r\n\r\nThe end.\r\n",
+                               "You will discover:\n{Discoveries}\nThe end.\n"},
+                      MarkCase{"EmptyListInHtml", TemplateKind::Html,
+                               "<p>You will discover:</p>\r\n<ul>\r\n<li>&lt;discovery #..3&gt;</li>\r\n</ul>\r\n",
+                               "<p>You will discover:</p>\n<ul>\n{Discoveries}</ul>\n"},
+                      MarkCase{"EmptyListsOfOneLine", TemplateKind::Text,
+                               "Readers say:\r\n\"<testimonial quote #>\" -- <testimonial name #>\r\n",
+                               "Readers say:\n{Testimonials}{TestimonialAuthors}"},
+                      MarkCase{"ListWithItemsIsNoGap", TemplateKind::Text, "Facts:\r\n* <fact #>\r\n",
+                               "Facts:\n* one\n* two\n"},
+                      // No gap where the wording leaves the empty list out, or where the items
+                      // follow other items of the same form.
+                      MarkCase{"DroppedByItsPresenceForm", TemplateKind::Text,
+                               "[if <discovery #>: You will discover:\r\n* <discovery #>\r\n]The end.\r\n",
+                               "The end.\n"},
+                      MarkCase{"DroppedByItsCountForm", TemplateKind::Text,
+                               "[none <correction #>: Nothing to correct. | several: * <correction #>]\r\n",
+                               "Nothing to correct.\n"},
+                      MarkCase{"AfterFixedItems", TemplateKind::Text,
+                               "* <bonus 1>\r\n* <bonus #>: <bonus # description>\r\n", "* {bonus_1}\n"}));
 
 // Whatever the answers, the preview is the letter the run writes, for every shipped template.
 TEST(PreviewShipped, EqualsTheWrittenLettersOfAnIncompleteProject)

@@ -73,11 +73,12 @@ private slots:
         QCOMPARE(letters->itemText(3), QStringLiteral("4 — Letter 4 about <activity>"));
 
         auto* view = preview->findChild<QTextBrowser*>(QStringLiteral("previewView"));
-        // Rendered: the tags are gone, the answer is in, the missing product and the kept
-        // placeholder are marked; the empty link address is no mark; no blank line between blocks.
+        // Rendered: the tags are gone, the answer is in, the missing product, the empty list
+        // (where its items would stand) and the kept placeholder are marked; the empty link
+        // address is no mark; no blank line between blocks.
         QCOMPARE(view->toPlainText().trimmed(),
-                 QStringLiteral("About golf with %1: <fact 4>.\nOrder").arg(productMark()));
-        QCOMPARE(preview->page().missing, 1);
+                 QStringLiteral("About golf with %1: <fact 4>.\n%2\nOrder").arg(productMark(), discoveriesMark()));
+        QCOMPARE(preview->page().missing, 2);
         QCOMPARE(preview->page().kept, 1);
         QCOMPARE(preview->page().hidden, 2); // the title, the link address
         const QString& html = preview->page().html;
@@ -94,7 +95,7 @@ private slots:
                                          "style=\"background-color:#ff8a80;color:#000000;font-weight:bold\">&lt;fact "
                                          "4&gt;")));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("previewStatus"))->text(),
-                 QStringLiteral("Template1.html as it will be written, with 1 place where an answer is missing "
+                 QStringLiteral("Template1.html as it will be written, with 2 places where an answer is missing "
                                 "(yellow); 1 placeholder left as written (red); 2 more in the page title or link "
                                 "addresses, where they cannot be shown."));
         QVERIFY(!QDir(inTemp(QStringLiteral("Letters"))).exists());
@@ -171,6 +172,7 @@ private slots:
         QVERIFY(view->toPlainText().contains(productMark()));
 
         w.line("Product")->setText(QStringLiteral("The Swing Book"));
+        w.list("Discoveries")->setPlainText(QStringLiteral("a steadier swing"));
         QVERIFY(view->toPlainText().contains(productMark()));
         QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewRefresh")), Qt::LeftButton);
         QVERIFY(view->toPlainText().contains(QStringLiteral("About golf with The Swing Book")));
@@ -261,6 +263,12 @@ private:
     static QString productMark()
     {
         return QStringLiteral("[\"What is the name of your product?\" on the page \"General\"]");
+    }
+
+    static QString discoveriesMark()
+    {
+        return QStringLiteral("[\"What are the benefits your readers will uncover in your product? (one benefit per "
+                              "line)\" on the page \"Benefits\"]");
     }
 };
 

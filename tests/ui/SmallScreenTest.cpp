@@ -54,7 +54,7 @@ private slots:
         QVERIFY(scroller);
         QVERIFY(scroller->verticalScrollBar()->isVisible());
         QVERIFY(!scroller->horizontalScrollBar()->isVisible());
-        QCOMPARE(w.pages()->size(), QSize(713, 362));
+        QCOMPARE(w.pages()->size(), QSize(713, 412));
         w.pages()->setCurrentIndex(kFinishPage);
         QPushButton* produce = w.button("Button1");
         produce->setFocus();

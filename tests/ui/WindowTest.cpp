@@ -120,8 +120,8 @@ private slots:
         QCOMPARE(w.form->minimumSize(), w.form->size());
         QVERIFY(w.form->maximumWidth() > w.form->width() && w.form->maximumHeight() > w.form->height());
 
-        QCOMPARE(w.find<QLabel>(QStringLiteral("Banner"))->geometry(), QRect(0, 0, 728, 279));
-        QCOMPARE(w.pages()->geometry(), QRect(8, 287, 713, 362));
+        QCOMPARE(w.find<QLabel>(QStringLiteral("Banner"))->geometry(), QRect(0, 0, 728, 229));
+        QCOMPARE(w.pages()->geometry(), QRect(8, 237, 713, 412));
 
         struct Button
         {
@@ -154,7 +154,7 @@ private slots:
         const QSize topic = w.line("Topic")->size();
 
         w.form->resize(first + QSize(200, 160));
-        QTRY_COMPARE(w.pages()->size(), QSize(713 + 200, 362 + 160));
+        QTRY_COMPARE(w.pages()->size(), QSize(713 + 200, 412 + 160));
         QVERIFY2(w.list("Facts")->height() > facts.height() + 40,
                  qPrintable(QString::number(w.list("Facts")->height())));
         QCOMPARE(w.list("Facts")->width(), facts.width() + 200);
@@ -172,7 +172,7 @@ private slots:
         }
 
         w.form->resize(first);
-        QTRY_COMPARE(w.pages()->size(), QSize(713, 362));
+        QTRY_COMPARE(w.pages()->size(), QSize(713, 412));
         QCOMPARE(w.list("Facts")->size(), facts);
         QCOMPARE(w.list("Bonuses")->size(), bonuses);
     }
@@ -795,7 +795,7 @@ private slots:
         Wizard& w = *m_wizard;
         const QImage banner = w.find<QLabel>(QStringLiteral("Banner"))->pixmap().toImage();
         QVERIFY(!banner.isNull());
-        QCOMPARE(banner.size() / banner.devicePixelRatio(), QSize(728, 279));
+        QCOMPARE(banner.size() / banner.devicePixelRatio(), QSize(728, 229));
         QVERIFY(banner.pixel(10, 10) != banner.pixel(100, 100) || banner.pixel(10, 10) != banner.pixel(600, 140));
 
         QList<QImage> pagePictures;
