@@ -104,8 +104,10 @@ AnswerContexts::AnswerContexts(const std::vector<TemplateText>& templates, const
             if (!found.step)
                 continue;
             const SubstitutionStep& step = substitutionSteps()[*found.step];
-            const bool fits =
-                entry.unit.listLine ? found.itemLine && !namedByOpening(entry.unit.text, found.offset) : !step.numbered;
+            // A placeholder that only names a form's condition ("[if <bonus 1>: ...]") shows no
+            // answer: the sentence says nothing of it.
+            const bool fits = !namedByOpening(entry.unit.text, found.offset) &&
+                              (entry.unit.listLine ? found.itemLine : !step.numbered);
             if (fits)
                 holds[static_cast<std::size_t>(step.answer)] = true;
         }

@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Words win over a placeholder alone on its line, however many letters hold that.
         ChoiceCase{"WordsWin", texts({"<location>\r\n", "<location>\r\n", "Order here: <location>\r\n"}),
                    Field::Location, "Order here: <location>", 1},
+        // A sentence that names the answer only as a form's condition never shows it.
+        ChoiceCase{"ConditionShowsNothing",
+                   texts({"Start now[if <price>: at a fair price].\r\n", "Start now[if <price>: at a fair price].\r\n",
+                          "Yours for <price>.\r\n"}),
+                   Field::price, "Yours for <price>.", 1},
         // A placeholder alone on its line ends the sentence left open on the line before.
         ChoiceCase{"LinkAfterItsSentence", texts({"Questions? Write to me:\r\n<contact>\r\n"}), Field::contact,
                    "Write to me: <contact>", 1},
