@@ -114,6 +114,9 @@ void scanTemplate(const TemplateEntry& entry, std::string_view templateBytes, co
             FieldUse& use = useOf(uses, step.answer);
             letterUse(use, entry);
             use.context.add(placeholderContext(bytes, p.offset, p.length, form));
+        } else if (p.itemLine) {
+            // How an item line goes on after its item ("* <bonus #>: <bonus # description>").
+            useOf(uses, step.answer).context.add(placeholderContext(bytes, p.offset, p.length, form));
         }
     }
 
@@ -377,6 +380,46 @@ void addItemsFit(const ProjectRecord& record, Field field, std::vector<Finding>&
     findings.push_back(std::move(finding));
 }
 
+// Items that all end in a full stop, where most item lines go on after the item: "Priority
+// support.: answers within the hour". A mix of items is MixedItems' to tell.
+void addItemStops(const ProjectRecord& record, Field field, const FieldUse& use, std::vector<Finding>& findings)
+{
+    if (use.context.goesOn <= use.context.ends)
+        return;
+    const std::vector<std::string_view> items = record.items(field);
+    std::size_t withStop = 0;
+    for (std::size_t n = firstItemShown(field); n <= items.size(); ++n) {
+        if (isUnanswered(items[n - 1]))
+            continue;
+        if (itemEnd(items[n - 1]) != ItemEnd::Stop)
+            return;
+        ++withStop;
+    }
+    if (withStop == 0)
+        return;
+    const std::string& text = record.text(field);
+    std::string fixed;
+    std::size_t start = 0;
+    for (std::size_t number = 1;; ++number) {
+        const std::size_t end = text.find("\r\n", start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (number >= firstItemShown(field) && itemEnd(line) == ItemEnd::Stop)
+            line = *withoutFinalStop(line);
+        fixed += line;
+        if (end == std::string::npos)
+            break;
+        fixed += "\r\n";
+        start = end + 2;
+    }
+    Finding finding{FindingKind::AnswerFit, field};
+    finding.fit = AnswerFitProblem::ItemStops;
+    finding.withStop = withStop;
+    finding.places = use.context.places();
+    finding.placesAgainst = use.context.goesOn;
+    finding.fixedAnswer = std::move(fixed);
+    findings.push_back(std::move(finding));
+}
+
 void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector<Finding>& findings)
 {
     for (const FieldInfo& info : catalogue()) {
@@ -469,8 +512,10 @@ void addFieldFindings(const ProjectRecord& record, const Uses& uses, std::vector
         }
         if (!unshown.numbers.empty())
             findings.push_back(std::move(unshown));
-        if (!use.letters.empty())
+        if (!use.letters.empty()) {
             addItemsFit(record, info.field, findings);
+            addItemStops(record, info.field, use, findings);
+        }
     }
 }
 

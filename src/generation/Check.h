@@ -51,6 +51,7 @@ enum class AnswerFitProblem
     CapitalStart, // a one-line answer starts with a capital where most places put it mid-sentence
     FinalStop,    // a one-line answer ends in a full stop where most places go on with the sentence
     MixedItems,   // a list's items are punctuated unlike each other (full stops, first capitals)
+    ItemStops,    // every item of a list ends in a full stop where most item lines go on after the item
     BonusCount,   // the stated number of bonuses is not the number of bonuses given
 };
 

@@ -1,6 +1,7 @@
 #include "CheckMessages.h"
 
 #include "generation/GenerationRun.h"
+#include "generation/PlaceholderScan.h"
 #include "messages/Messages.h"
 #include "model/Catalogue.h"
 #include "platform/FileError.h"
@@ -58,6 +59,10 @@ std::string describeFit(const Finding& finding, QuestionNaming naming)
         return where + quotedAnswer(finding.answer) + " ends in a full stop, but in " +
                std::to_string(finding.placesAgainst) + " of the " + plural(finding.places, "place", "places") +
                " in the letters the sentence goes on after it.";
+    case AnswerFitProblem::ItemStops:
+        return where + (finding.withStop == 1 ? "the item ends" : "every item ends") + " in a full stop, but in " +
+               std::to_string(finding.placesAgainst) + " of the " + plural(finding.places, "line", "lines") +
+               " that show an item the sentence goes on after it.";
     case AnswerFitProblem::MixedItems: {
         std::vector<std::string> parts;
         if (finding.withStop > 0 && finding.withoutStop > 0)
@@ -232,6 +237,7 @@ std::string findingFixText(const Finding& finding)
     case AnswerFitProblem::FinalStop:
         what = "drop the final full stop";
         break;
+    case AnswerFitProblem::ItemStops:
     case AnswerFitProblem::MixedItems: {
         std::vector<std::string> alike;
         if (finding.withStop > 0 && finding.withoutStop > 0)
@@ -241,14 +247,15 @@ std::string findingFixText(const Finding& finding)
             alike.push_back(finding.capitalised >= finding.lowercase ? "each starting with a capital letter"
                                                                      : "each starting with a small letter");
         // The first items as they would be; the rest are alike.
+        // Only the items the letters show: the bonus lists start at their third.
         std::vector<std::string> items;
         std::size_t start = 0;
         const std::string& text = finding.fixedAnswer;
-        for (;;) {
+        for (std::size_t number = 1;; ++number) {
             std::size_t end = text.find("\r\n", start);
             const bool last = end == std::string::npos;
             const std::string line = text.substr(start, last ? std::string::npos : end - start);
-            if (!isUnanswered(line))
+            if (number >= firstItemShown(*finding.field) && !isUnanswered(line))
                 items.push_back(quotedAnswer(line));
             if (last)
                 break;
@@ -260,6 +267,8 @@ std::string findingFixText(const Finding& finding)
             shown += (i == 0 ? "" : ", ") + items[i];
         if (items.size() > kShown)
             shown += " and " + std::to_string(items.size() - kShown) + " more";
+        if (finding.fit == AnswerFitProblem::ItemStops)
+            return "Suggested fix: drop the items' full stops: " + shown + ".";
         return "Suggested fix: make the items alike, " + alike.front() + (alike.size() > 1 ? " and " + alike[1] : "") +
                ": " + shown + ".";
     }

@@ -290,6 +290,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 "First.\r\nSecond.\r\nThird\r\nFourth"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AnswerFitCheckTest, ItemsEndingInStopsWhereTheirLinesGoOn)
+{
+    write(kText1, "* <discovery #>: yours to keep\r\n* <discovery #..2> -- and more\r\n* <discovery #>\r\n");
+    record.setText(Field::Discoveries, "Saves time.\nSaves money.");
+    std::vector<Finding> found = fits();
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].fit, AnswerFitProblem::ItemStops);
+    EXPECT_EQ(found[0].fixedAnswer, "Saves time\r\nSaves money");
+    EXPECT_EQ(found[0].places, 3U);
+    EXPECT_EQ(found[0].placesAgainst, 2U);
+    EXPECT_EQ(severity(found[0]), Severity::Advice);
+
+    // A mix is told as such, once.
+    record.setText(Field::Discoveries, "Saves time.\nSaves money");
+    found = fits();
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].fit, AnswerFitProblem::MixedItems);
+}
+
+TEST_F(AnswerFitCheckTest, ItemsEndingInStopsWhereTheirLinesEndAreFine)
+{
+    write(kText1, "* <discovery #>\r\n* <discovery #>: yours to keep\r\n* <discovery #..3>\r\n");
+    record.setText(Field::Discoveries, "Saves time.\nSaves money.");
+    EXPECT_TRUE(fits().empty());
+}
+
 struct BonusCase
 {
     const char* name;

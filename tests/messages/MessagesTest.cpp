@@ -165,6 +165,19 @@ TEST(Messages, BrokenWordingFormNamesTemplateLineAndEffect)
     EXPECT_EQ(findingGroup(finding), FindingGroup::Placeholders);
 }
 
+TEST(Messages, ItemStopsSayWhereLinesGoOnAndShowTheItemsWithout)
+{
+    Finding finding{FindingKind::AnswerFit, Field::Discoveries};
+    finding.fit = AnswerFitProblem::ItemStops;
+    finding.withStop = 4;
+    finding.places = 9;
+    finding.placesAgainst = 7;
+    finding.fixedAnswer = "one\r\ntwo\r\nthree\r\nfour";
+    EXPECT_EQ(findingText(finding), "Discoveries (Benefits): every item ends in a full stop, but in 7 of the 9 lines that show an "
+                                    "item the sentence goes on after it.");
+    EXPECT_EQ(findingFixText(finding), "Suggested fix: drop the items' full stops: \"one\", \"two\", \"three\" and 1 more.");
+}
+
 TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
 {
     EXPECT_EQ(numberList({}), "");
