@@ -387,9 +387,9 @@ bool syncfsReportsErrors()
 
 // One syncfs() per folder's file system waits once for all the files' data and metadata and
 // the disk's cache: it is called on the folder's first file, opened before any file of the
-// folder was written, so a failed write-back of any of them is reported. Only then is each file asked, without another wait
-// (nothing of theirs is left to write), since a failed write-back stays recorded against its
-// file: that names the one that failed. Returns the index of the first file that failed, or -1.
+// folder was written, so a failed write-back of any of them is reported. Only then is each
+// file asked, without another wait (nothing of theirs is left to write), since a failed
+// write-back stays recorded against its file: that names the one that failed. Returns the index of the first file that failed, or -1.
 std::ptrdiff_t flushFiles(const std::vector<int>& fds, const std::vector<bool>& firstInFolder)
 {
     int failure = 0;

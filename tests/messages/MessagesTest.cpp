@@ -161,7 +161,8 @@ TEST(Messages, BrokenWordingFormNamesTemplateLineAndEffect)
     EXPECT_EQ(findingText(finding), "Template12.txt:7: this \"[\" opens a wording form that has no \"]\": the letter "
                                     "shows it as written from there on.");
     finding.formProblem = WordingProblem::Kind::DuplicateLabel;
-    EXPECT_EQ(findingText(finding), "Template12.txt:7: this alternative repeats a label of its form: it is never written.");
+    EXPECT_EQ(findingText(finding),
+              "Template12.txt:7: this alternative repeats a label of its form: it is never written.");
     EXPECT_EQ(findingGroup(finding), FindingGroup::Placeholders);
 }
 
@@ -173,9 +174,10 @@ TEST(Messages, ItemStopsSayWhereLinesGoOnAndShowTheItemsWithout)
     finding.places = 9;
     finding.placesAgainst = 7;
     finding.fixedAnswer = "one\r\ntwo\r\nthree\r\nfour";
-    EXPECT_EQ(findingText(finding), "Discoveries (Benefits): every item ends in a full stop, but in 7 of the 9 lines that show an "
-                                    "item the sentence goes on after it.");
-    EXPECT_EQ(findingFixText(finding), "Suggested fix: drop the items' full stops: \"one\", \"two\", \"three\" and 1 more.");
+    EXPECT_EQ(findingText(finding), "Discoveries (Benefits): every item ends in a full stop, but in 7 of the 9 lines "
+                                    "that show an item the sentence goes on after it.");
+    EXPECT_EQ(findingFixText(finding),
+              "Suggested fix: drop the items' full stops: \"one\", \"two\", \"three\" and 1 more.");
 }
 
 TEST(NumberList, RunsOfThreeOrMoreBecomeRanges)
