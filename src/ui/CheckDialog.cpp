@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,6 +83,7 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
     const bool runStops = std::any_of(findings.begin(), findings.end(), stopsTheRun);
     const bool adviceOnly = std::all_of(findings.begin(), findings.end(),
                                         [](const Finding& finding) { return severity(finding) == Severity::Advice; });
+    const bool anyFix = std::any_of(findings.begin(), findings.end(), hasFix);
     auto* intro = new QLabel(
         runStops ? tr("The letters cannot be produced until the first problems below are solved. To go to the "
                       "question a line concerns, double-click it or select it and press Go to Question.")
@@ -89,9 +91,12 @@ CheckDialog::CheckDialog(const std::vector<Finding>& findings, QWidget* parent)
             ? tr("Every letter would come out whole, but some answers would read better as suggested below. "
                  "Select one and press Fix to take the suggestion, or go to its question. You can also produce "
                  "the letters as they are.")
-            : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
+        : anyFix
+            ? tr("Some letters would not come out whole. To answer a question, double-click it or select it "
                  "and press Go to Question; where a fix is suggested, Fix takes it. You can also produce the "
-                 "letters as they are."),
+                 "letters as they are.")
+            : tr("Some letters would not come out whole. To answer a question, double-click it or select it "
+                 "and press Go to Question. You can also produce the letters as they are."),
         this);
     intro->setObjectName(QStringLiteral("CheckIntro"));
     intro->setWordWrap(true);
@@ -197,7 +202,10 @@ bool confirmLetters(Dialogs& dialogs, QWidget* parent, const ProjectRecord& reco
 {
     // Each fix taken changes the record, so the check runs again and the dialog shows what is left.
     for (;;) {
+        // A project with long lists takes a moment to check: the pointer says the window is busy.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const std::vector<Finding> findings = checkProject(record, settings, systemCodePage());
+        QGuiApplication::restoreOverrideCursor();
         if (findings.empty())
             return true;
         const CheckAnswer answer = dialogs.checkFindings(parent, findings);

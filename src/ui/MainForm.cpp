@@ -635,6 +635,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::showRecord()
 {
+    // A note about a refused answer speaks of what the fields held before.
+    m_refusalNote->hide();
     for (WizardPage* page : m_pages)
         page->showRecord();
 }

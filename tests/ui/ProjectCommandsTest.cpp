@@ -746,6 +746,13 @@ private slots:
         topic->undo();
         QCOMPARE(topic->text(), QStringLiteral("golf"));
         QCOMPARE(w.form->record().text(Field::Topic), std::string("golf"));
+
+        // A new project's fields hold none of what the note spoke of.
+        QTest::keyClick(topic, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.find<QLabel>(QStringLiteral("refusalNote"))->isVisible());
+        w.dialogs.unsavedChoices << UnsavedChoice::Discard;
+        w.action("actionNewProject")->trigger();
+        QVERIFY(!w.find<QLabel>(QStringLiteral("refusalNote"))->isVisible());
     }
 
     // The settings file is named after the program; one left under the earlier name is
