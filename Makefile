@@ -4,10 +4,13 @@
 BUILD      ?= build
 NOGUI      ?= build-nogui
 GENERATOR  ?= Ninja
-BUILD_TYPE ?= RelWithDebInfo
+# Optimised at -O2, the level the warnings are checked at, and without debugging information,
+# which made every compile a third slower. To debug: make BUILD_TYPE=RelWithDebInfo.
+BUILD_TYPE ?= Release
+RELEASE_FLAGS = -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON
+CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
 .PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows windows-test
 
@@ -23,7 +26,7 @@ build: deps
 # The core and quillomat-cli built and tested without Qt. `make test` proves the same without
 # compiling them twice (the test core_needs_no_qt); this is the whole build, by hand.
 nogui: deps
-	@cmake -S . -B $(NOGUI) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLOMAT_WERROR=ON \
+	@cmake -S . -B $(NOGUI) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON \
 		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF
 	@cmake --build $(NOGUI) -j $(JOBS)
 
@@ -67,7 +70,7 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVE
 windows:
 	@scripts/install-deps --windows
 	@cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
+		-DCMAKE_BUILD_TYPE=Release $(RELEASE_FLAGS) -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@rm -rf $(WINDOWS_BUILD)/zip && mkdir -p $(WINDOWS_BUILD)/zip/quillomat
 	@cp -r $(WINDOWS_BUILD)/bin/quillomat-cli.exe Templates README.md $(WINDOWS_BUILD)/zip/quillomat/
