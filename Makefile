@@ -97,7 +97,7 @@ FUZZ_SECONDS       ?= 180
 FUZZ_SMOKE_SECONDS ?= 20
 
 fuzz-build: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAT_FUZZ=ON \
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE= -DQUILLOMAT_FUZZ=ON \
 		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_TESTS=OFF -DQUILLOMAT_BENCH=OFF
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-projectfile fuzz-letter
 
