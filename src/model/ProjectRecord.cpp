@@ -79,7 +79,10 @@ const std::string& ProjectRecord::text(Field field) const { return m_texts[textI
 void ProjectRecord::setText(Field field, std::string_view value)
 {
     std::string& text = m_texts[textIndex(field)];
-    if (fieldInfo(field).kind == FieldKind::List)
+    // Most answers hold no line break and are kept as they are, in the text's own buffer.
+    if (value.find_first_of("\r\n") == std::string_view::npos)
+        text.assign(value);
+    else if (fieldInfo(field).kind == FieldKind::List)
         text = normaliseLineBreaks(value);
     else
         text = joinToOneLine(value);

@@ -3,7 +3,11 @@
 #include "model/Ascii.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace quillomat {
 
@@ -17,6 +21,33 @@ bool hasKey(std::string_view entry, std::string_view key)
 {
     return entry.size() > key.size() && entry[key.size()] == '=' && key.find('=') == std::string_view::npos &&
            asciiEqualIgnoreCase(entry.substr(0, key.size()), key);
+}
+
+// The key of an entry line: its text before the first "=".
+std::string_view entryKey(std::string_view entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+// A hash in which spellings that match in any letter case agree: bit 5 of every byte, the
+// bit by which a lower-case letter differs from its upper-case form, is left out. Eight bytes
+// are taken at a time.
+std::size_t keyHash(std::string_view key)
+{
+    constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFULL;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = key.size();
+    std::size_t at = 0;
+    for (; key.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, sizeof word);
+        hash = (hash ^ (word & kFold)) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + at, key.size() - at);
+    hash = (hash ^ (tail & kFold)) * kMultiplier;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 int digitValue(char c, int base)
@@ -101,7 +132,7 @@ IniStore IniStore::parse(std::string_view bytes)
                 current = store.addSection(name);
             }
         } else if (current != kNone && line.find('=') != std::string_view::npos) {
-            store.m_sections[current].entries.emplace_back(line);
+            store.m_sections[current].addEntry(std::string(line));
         }
     }
     return store;
@@ -125,24 +156,65 @@ std::string IniStore::format() const
     return out;
 }
 
-std::string IniStore::sectionKey(std::string_view name)
+std::size_t IniStore::Section::findEntry(std::string_view key) const
 {
-    std::string key(name);
-    for (char& c : key)
-        c = asciiUpper(c);
-    return key;
+    if (keySlots.empty())
+        return std::string_view::npos;
+    const std::size_t mask = keySlots.size() - 1;
+    for (std::size_t slot = keyHash(key) & mask; keySlots[slot] != 0; slot = (slot + 1) & mask) {
+        const std::size_t number = keySlots[slot] - 1;
+        if (hasKey(entries[number], key))
+            return number;
+    }
+    return std::string_view::npos;
+}
+
+void IniStore::Section::addEntry(std::string line)
+{
+    entries.push_back(std::move(line));
+    if (findEntry(entryKey(entries.back())) != std::string_view::npos)
+        return;
+    if ((keyCount + 1) * 2 > keySlots.size()) {
+        keySlots.assign(std::max<std::size_t>(16, keySlots.size() * 2), 0);
+        keyCount = 0;
+        for (std::size_t number = 0; number + 1 < entries.size(); ++number) {
+            if (findEntry(entryKey(entries[number])) == std::string_view::npos)
+                indexEntry(number);
+        }
+    }
+    indexEntry(entries.size() - 1);
+}
+
+void IniStore::Section::indexEntry(std::size_t number)
+{
+    const std::size_t mask = keySlots.size() - 1;
+    std::size_t slot = keyHash(entryKey(entries[number])) & mask;
+    while (keySlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    keySlots[slot] = static_cast<std::uint32_t>(number + 1);
+    ++keyCount;
+}
+
+std::size_t IniStore::NameHash::operator()(std::string_view name) const
+{
+    return keyHash(name);
+}
+
+bool IniStore::NameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return asciiEqualIgnoreCase(a, b);
 }
 
 std::size_t IniStore::addSection(std::string_view name)
 {
-    m_sections.push_back({std::string(name), {}});
-    m_sectionIndex.emplace(sectionKey(name), m_sections.size() - 1);
+    m_sections.emplace_back().name = name;
+    m_sectionIndex.emplace(name, m_sections.size() - 1);
     return m_sections.size() - 1;
 }
 
 const IniStore::Section* IniStore::findSection(std::string_view name) const
 {
-    const auto found = m_sectionIndex.find(sectionKey(name));
+    const auto found = m_sectionIndex.find(name);
     return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
 }
 
@@ -156,15 +228,15 @@ IniStore::Section* IniStore::findSection(std::string_view name)
     return const_cast<Section*>(static_cast<const IniStore*>(this)->findSection(name));
 }
 
-std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view fallback) const
+std::string_view IniStore::readString(std::string_view section, std::string_view key,
+                                      std::string_view fallback) const
 {
     if (const Section* found = findSection(section)) {
-        for (const std::string& entry : found->entries) {
-            if (hasKey(entry, key))
-                return entry.substr(entry.find('=') + 1);
-        }
+        const std::size_t number = found->findEntry(key);
+        if (number != std::string_view::npos)
+            return std::string_view(found->entries[number]).substr(key.size() + 1);
     }
-    return std::string(fallback);
+    return fallback;
 }
 
 bool IniStore::readBool(std::string_view section, std::string_view key, bool fallback) const
@@ -177,24 +249,32 @@ bool IniStore::readBool(std::string_view section, std::string_view key, bool fal
 
 void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string line;
-    line.reserve(key.size() + 1 + value.size());
-    line.append(key).append("=").append(value);
-
     Section* target = findSection(section);
     if (!target)
         target = &m_sections[addSection(section)];
-    for (std::string& entry : target->entries) {
-        if (hasKey(entry, key)) {
-            if (entry != line) {
-                entry = std::move(line);
-                m_changed = true;
-            }
+    const std::size_t number = target->findEntry(key);
+    if (number != std::string_view::npos) {
+        const std::string_view entry = target->entries[number];
+        if (entry.starts_with(key) && entry.substr(key.size() + 1) == value)
+            return;
+    }
+    m_changed = true;
+    if (number != std::string_view::npos) {
+        std::string& entry = target->entries[number];
+        // The line is rebuilt in place unless the value is a view into it.
+        const std::less_equal<const char*> notAfter;
+        if (!(notAfter(entry.data(), value.data()) && notAfter(value.data(), entry.data() + entry.size()))) {
+            entry.assign(key).append("=").append(value);
             return;
         }
     }
-    target->entries.push_back(std::move(line));
-    m_changed = true;
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+    if (number != std::string_view::npos)
+        target->entries[number] = std::move(line);
+    else
+        target->addEntry(std::move(line));
 }
 
 void IniStore::writeBool(std::string_view section, std::string_view key, bool value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,8 +30,8 @@ public:
     std::string format() const;
 
     // The text after the first "=" of the section's first entry with this key, or
-    // `fallback` when the section or key is absent.
-    std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    // `fallback` when the section or key is absent. The text stays valid until the store changes.
+    std::string_view readString(std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // The value as a 32-bit signed integer, non-zero meaning true: blanks, then an
     // optional sign, then decimal digits or hexadecimal ones after "$", "x" or "0x".
@@ -54,17 +55,40 @@ private:
     {
         std::string name; // spelled as first met
         std::vector<std::string> entries;
+        // The first entry of each key, found by the key's hash in any letter case: an open
+        // table of entry numbers plus one (0 marks a free slot), at least twice as large as
+        // the keys it holds, so that finding a key costs the same however long the section.
+        std::vector<std::uint32_t> keySlots;
+        std::size_t keyCount = 0;
+
+        // The number of the first entry whose key is `key` in any letter case, or npos.
+        std::size_t findEntry(std::string_view key) const;
+        // Appends the entry line, indexing its key when no earlier entry has it.
+        void addEntry(std::string line);
+
+    private:
+        void indexEntry(std::size_t number);
     };
 
-    // Section names are matched through their upper-case spelling, so that finding one
-    // costs the same however many sections a file holds.
-    static std::string sectionKey(std::string_view name);
+    // Section names hash and compare in any letter case, so that finding one costs the same
+    // however many sections a file holds, and looking one up copies nothing.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     std::size_t addSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     Section* findSection(std::string_view name);
 
     std::vector<Section> m_sections;
-    std::unordered_map<std::string, std::size_t> m_sectionIndex;
+    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> m_sectionIndex;
     bool m_changed = false;
 };
 

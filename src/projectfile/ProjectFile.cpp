@@ -136,9 +136,15 @@ void writeProject(IniStore& store, const ProjectRecord& record)
         case FieldKind::Flag:
             store.writeBool(kProjectSection, info.key, record.flag(info.field));
             break;
-        case FieldKind::List:
-            store.writeString(kProjectSection, info.key, encodeListText(record.text(info.field)));
+        case FieldKind::List: {
+            // A list of one line is stored as it is.
+            const std::string& text = record.text(info.field);
+            if (text.find_first_of("\r\n") == std::string::npos)
+                store.writeString(kProjectSection, info.key, text);
+            else
+                store.writeString(kProjectSection, info.key, encodeListText(text));
             break;
+        }
         case FieldKind::Folder:
         case FieldKind::Line:
             store.writeString(kProjectSection, info.key, record.text(info.field));
@@ -157,9 +163,14 @@ ProjectRecord readProject(const IniStore& store)
         case FieldKind::Flag:
             record.setFlag(info.field, store.readBool(kProjectSection, info.key, flagDefault(info.field)));
             break;
-        case FieldKind::List:
-            record.setText(info.field, decodeListText(store.readString(kProjectSection, info.key, "")));
+        case FieldKind::List: {
+            const std::string_view stored = store.readString(kProjectSection, info.key, "");
+            if (stored.find(kLineBreakCode) == std::string_view::npos)
+                record.setText(info.field, stored);
+            else
+                record.setText(info.field, decodeListText(stored));
             break;
+        }
         case FieldKind::Folder:
         case FieldKind::Line:
             record.setText(info.field, store.readString(kProjectSection, info.key, ""));
