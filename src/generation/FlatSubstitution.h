@@ -3,6 +3,7 @@
 // The substitution as the steps read: each step one pass over the whole text. The letter
 // filler hands a text over to it where its own bookkeeping would cost more than the text.
 
+#include "generation/Substitution.h"
 #include "model/CodePage.h"
 
 #include <cstddef>
@@ -27,11 +28,22 @@ enum class Replaced
 // numbered one replaces opening N closing by answers[N - 1].
 struct FlatStep
 {
-    std::string opening;
-    std::string closing;
+    std::string_view opening;
+    std::string_view closing;
     bool numbered = false;
-    std::vector<std::string_view> answers;
+    std::span<const std::string_view> answers;
 };
+
+// Every step's opening and closing text in one form (inForm()), in step order, made once.
+struct StepTexts
+{
+    std::vector<std::string> opening;
+    std::vector<std::string> closing;
+};
+const StepTexts& stepTexts(PlaceholderForm form);
+
+// Appends the answer as answerInForm() gives it.
+void appendAnswerInForm(std::string& out, std::string_view answer, PlaceholderForm form, const CodePage& codePage);
 
 // How many decimal digits `value` has.
 inline std::size_t decimalDigits(std::size_t value)

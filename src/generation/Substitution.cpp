@@ -98,15 +98,15 @@ public:
             m_upper.push_back(codePage.upper(c));
         if (m_upper.empty())
             return;
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            if (codePage.upper(c) == m_upper.front()) {
-                m_starts[static_cast<unsigned char>(c)] = true;
-                if (m_startCount < m_startBytes.size())
-                    m_startBytes[m_startCount] = c;
-                ++m_startCount;
-            }
-        }
+        const char first = pattern.front();
+        char c = first;
+        do {
+            m_starts[static_cast<unsigned char>(c)] = true;
+            if (m_startCount < m_startBytes.size())
+                m_startBytes[m_startCount] = c;
+            ++m_startCount;
+            c = codePage.nextSameUpper(c);
+        } while (c != first);
     }
 
     std::size_t size() const { return m_upper.size(); }
@@ -158,9 +158,7 @@ public:
     {
         const CodePage& page = pattern.codePage();
         m_multiByte = page.isMultiByte() && mayHoldLeadBytes;
-        m_asciiIsSingle = true;
-        for (int b = 0; b < 0x80; ++b)
-            m_asciiIsSingle = m_asciiIsSingle && page.charLength(static_cast<unsigned char>(b)) == 1;
+        m_asciiIsSingle = page.asciiIsSingle();
     }
 
     // The first occurrence that begins at or after `from`, or npos. Calls must come with
@@ -372,10 +370,53 @@ std::string inForm(std::string_view textForm, PlaceholderForm form)
 
 std::string answerInForm(std::string_view answer, PlaceholderForm form, const CodePage& codePage)
 {
-    if (form == PlaceholderForm::Text || answer.find_first_of("&<>\"'") == std::string_view::npos)
-        return std::string(answer);
     std::string out;
-    out.reserve(answer.size() + answer.size() / 8 + 8);
+    detail::appendAnswerInForm(out, answer, form, codePage);
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
+                       const CodePage& codePage)
+{
+    std::string out;
+    if (replaceInto(text, Pattern(pattern, codePage), replacement, out) == Replaced::None)
+        out.assign(text);
+    return out;
+}
+
+std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,
+                            std::span<const std::string_view> items, const CodePage& codePage)
+{
+    std::string out(text);
+    std::string scratch;
+    applyNumbered(out, opening, closing, items, codePage, scratch);
+    return out;
+}
+
+namespace detail {
+
+const StepTexts& stepTexts(PlaceholderForm form)
+{
+    auto make = [](PlaceholderForm textsForm) {
+        StepTexts texts;
+        for (const SubstitutionStep& step : kSteps) {
+            texts.opening.push_back(inForm(step.opening, textsForm));
+            texts.closing.push_back(inForm(step.closing, textsForm));
+        }
+        return texts;
+    };
+    static const StepTexts text = make(PlaceholderForm::Text);
+    static const StepTexts html = make(PlaceholderForm::Html);
+    return form == PlaceholderForm::Html ? html : text;
+}
+
+void appendAnswerInForm(std::string& out, std::string_view answer, PlaceholderForm form, const CodePage& codePage)
+{
+    if (form == PlaceholderForm::Text || answer.find_first_of("&<>\"'") == std::string_view::npos) {
+        out.append(answer);
+        return;
+    }
+    out.reserve(out.size() + answer.size() + answer.size() / 8 + 8);
     for (std::size_t i = 0; i < answer.size();) {
         const std::size_t length = std::max<std::size_t>(1, codePage.charLength(static_cast<unsigned char>(answer[i])));
         if (length > 1) {
@@ -404,28 +445,7 @@ std::string answerInForm(std::string_view answer, PlaceholderForm form, const Co
         }
         ++i;
     }
-    return out;
 }
-
-std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
-                       const CodePage& codePage)
-{
-    std::string out;
-    if (replaceInto(text, Pattern(pattern, codePage), replacement, out) == Replaced::None)
-        out.assign(text);
-    return out;
-}
-
-std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,
-                            std::span<const std::string_view> items, const CodePage& codePage)
-{
-    std::string out(text);
-    std::string scratch;
-    applyNumbered(out, opening, closing, items, codePage, scratch);
-    return out;
-}
-
-namespace detail {
 
 bool holdsLeadByte(std::string_view text, const CodePage& codePage)
 {

@@ -80,8 +80,8 @@ struct Plan
     // `first`: one for a plain step, one per item for a numbered one.
     struct Step
     {
-        std::string opening;
-        std::string closing;
+        std::string_view opening; // in `upperTexts`
+        std::string_view closing;
         bool numbered = false;
         Index first = 0;
         Index count = 0;
@@ -97,6 +97,12 @@ struct Plan
     Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage);
 
     Match firstMatch(const char* window, std::size_t size, Index from) const;
+    // The steps that fill anything and whose opening text has this byte after the start.
+    std::span<const Index> stepsNamed(char byte) const
+    {
+        const auto b = static_cast<unsigned char>(byte);
+        return std::span<const Index>(namedSteps).subspan(namedFrom[b], namedFrom[b + 1u] - namedFrom[b]);
+    }
     bool mayBeginPlaceholder(const char* bytes, std::size_t size) const;
     std::optional<std::string> runFlat(std::string text, Index from, std::size_t limit) const;
 
@@ -106,13 +112,15 @@ struct Plan
     int startByte = -1;        // the one start byte, when only one byte upper-cases to it
     bool asciiIsSingle = true; // every ASCII byte is a character of its own
     std::vector<Step> steps;
+    std::string upperTexts;      // every step's opening and closing text, upper-cased
     std::vector<Answer> answers; // by application
     std::string answerBytes;     // every answer, one after the other
-    std::vector<std::size_t> answerEnds;
+    std::vector<std::string_view> answerTexts; // by application, for the flat steps
     std::vector<Index> answerStarts;
     std::vector<char> answerStartsOnChar;
     std::vector<detail::FlatStep> flatSteps;
-    std::array<std::vector<Index>, 256> stepsByNameByte; // by the byte after the opening text
+    std::vector<Index> namedSteps;           // the steps that fill anything, by the byte after the opening text
+    std::array<std::size_t, 257> namedFrom{}; // where each byte's steps begin in `namedSteps`
     std::size_t window = 0;
     bool fast = true;
 };
@@ -125,32 +133,47 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             c = page.upper(c);
         return out;
     };
-    start = upper(inForm("<", form));
+    const std::string opening = inForm("<", form);
+    start = upper(opening);
     int starts = 0;
-    for (int b = 0; b < 256; ++b) {
-        isStart[static_cast<std::size_t>(b)] = page.upper(static_cast<char>(b)) == start.front();
-        if (isStart[static_cast<std::size_t>(b)]) {
-            startByte = b;
-            ++starts;
-        }
-    }
+    char c = opening.front();
+    do {
+        isStart[static_cast<unsigned char>(c)] = true;
+        startByte = static_cast<unsigned char>(c);
+        ++starts;
+        c = page.nextSameUpper(c);
+    } while (c != opening.front());
     if (starts != 1)
         startByte = -1;
-    for (int b = 0; b < 0x80; ++b)
-        asciiIsSingle = asciiIsSingle && page.charLength(static_cast<unsigned char>(b)) == 1;
+    asciiIsSingle = page.asciiIsSingle();
 
-    for (const SubstitutionStep& step : substitutionSteps()) {
+    const auto& all = substitutionSteps();
+    const detail::StepTexts& texts = detail::stepTexts(form);
+    std::size_t upperSize = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        upperSize += texts.opening[i].size() + texts.closing[i].size();
+    upperTexts.reserve(upperSize);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (const char c : texts.opening[i])
+            upperTexts.push_back(page.upper(c));
+        for (const char c : texts.closing[i])
+            upperTexts.push_back(page.upper(c));
+    }
+    steps.reserve(all.size());
+    flatSteps.reserve(all.size());
+    std::vector<std::size_t> answerEnds;
+    std::size_t upperAt = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const SubstitutionStep& step = all[i];
         Step info;
-        detail::FlatStep flat;
-        flat.opening = inForm(step.opening, form);
-        flat.closing = inForm(step.closing, form);
-        flat.numbered = step.numbered;
-        info.opening = upper(flat.opening);
-        info.closing = upper(flat.closing);
+        info.opening = std::string_view(upperTexts).substr(upperAt, texts.opening[i].size());
+        upperAt += info.opening.size();
+        info.closing = std::string_view(upperTexts).substr(upperAt, texts.closing[i].size());
+        upperAt += info.closing.size();
         info.numbered = step.numbered;
         info.first = static_cast<Index>(answerEnds.size());
         auto add = [&](std::string_view answer) {
-            answerBytes += answerInForm(answer, form, page);
+            detail::appendAnswerInForm(answerBytes, answer, form, page);
             answerEnds.push_back(answerBytes.size());
         };
         if (step.numbered) {
@@ -161,17 +184,17 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
         }
         info.count = static_cast<Index>(answerEnds.size()) - info.first;
         info.maxDigits = detail::decimalDigits(info.count);
-        steps.push_back(std::move(info));
-        flatSteps.push_back(std::move(flat));
+        steps.push_back(info);
+        flatSteps.push_back({texts.opening[i], texts.closing[i], step.numbered, {}});
     }
     answers.resize(answerEnds.size());
-    for (std::size_t a = 0, from = 0; a < answers.size(); from = answerEnds[a++])
+    answerTexts.resize(answerEnds.size());
+    for (std::size_t a = 0, from = 0; a < answers.size(); from = answerEnds[a++]) {
         answers[a].bytes = std::string_view(answerBytes).substr(from, answerEnds[a] - from);
-    answerEnds = {};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        for (Index a = steps[i].first; a < steps[i].first + steps[i].count; ++a)
-            flatSteps[i].answers.push_back(answers[a].bytes);
+        answerTexts[a] = answers[a].bytes;
     }
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        flatSteps[i].answers = std::span<const std::string_view>(answerTexts).subspan(steps[i].first, steps[i].count);
 
     // The properties the matcher relies on (see the top of this file).
     std::array<bool, 256> matchable{};
@@ -190,6 +213,7 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
         matchable[static_cast<unsigned char>(d)] = true;
         fast = fast && page.upper(d) == d && d != start.front();
     }
+    std::array<std::size_t, 256> namedCount{};
     for (const Step& step : steps) {
         matchable[static_cast<unsigned char>(step.opening.front())] = true;
         fast = fast && step.opening.size() > start.size() && step.opening.compare(0, start.size(), start) == 0 &&
@@ -200,8 +224,17 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             step.opening.size() + (step.numbered ? step.maxDigits + 1 + step.closing.size() : 0);
         window = std::max(window, longest);
         if (step.count > 0)
-            stepsByNameByte[static_cast<unsigned char>(step.opening[start.size()])].push_back(
-                static_cast<Index>(&step - steps.data()));
+            ++namedCount[static_cast<unsigned char>(step.opening[start.size()])];
+    }
+    for (std::size_t b = 0; b < 256; ++b)
+        namedFrom[b + 1] = namedFrom[b] + namedCount[b];
+    namedSteps.resize(namedFrom[256]);
+    std::array<std::size_t, 256> namedAt{};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].count == 0)
+            continue;
+        const auto b = static_cast<unsigned char>(steps[i].opening[start.size()]);
+        namedSteps[namedFrom[b] + namedAt[b]++] = static_cast<Index>(i);
     }
     for (int b = 0; b < 256; ++b) {
         const auto u = static_cast<unsigned char>(page.upper(static_cast<char>(b)));
@@ -256,7 +289,7 @@ Plan::Match Plan::firstMatch(const char* text, std::size_t size, Index from) con
     Match best;
     if (size <= start.size() || std::memcmp(text, start.data(), start.size()) != 0)
         return best;
-    for (const Index i : stepsByNameByte[static_cast<unsigned char>(text[start.size()])]) {
+    for (const Index i : stepsNamed(text[start.size()])) {
         const Step& step = steps[i];
         if (step.first >= best.application)
             break;
@@ -302,8 +335,8 @@ bool Plan::mayBeginPlaceholder(const char* bytes, std::size_t size) const
     }
     if (size <= start.size())
         return true;
-    for (const Index i : stepsByNameByte[static_cast<unsigned char>(page.upper(bytes[start.size()]))]) {
-        const std::string& opening = steps[i].opening;
+    for (const Index i : stepsNamed(page.upper(bytes[start.size()]))) {
+        const std::string_view opening = steps[i].opening;
         const std::size_t common = std::min(size, opening.size());
         std::size_t k = start.size() + 1;
         while (k < common && page.upper(bytes[k]) == opening[k])

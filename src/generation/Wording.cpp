@@ -138,8 +138,6 @@ public:
     {
         for (const char c : inForm("<", form))
             m_start.push_back(codePage.upper(c));
-        for (int b = 0; b < 0x80; ++b)
-            m_asciiIsSingle = m_asciiIsSingle && codePage.charLength(static_cast<unsigned char>(b)) == 1;
     }
 
     void run()
@@ -325,7 +323,7 @@ private:
             std::size_t pos = m_boundary;
             while (pos < j) {
                 std::uint64_t word = 0;
-                if (m_asciiIsSingle && j - pos >= sizeof word) {
+                if (m_page.asciiIsSingle() && j - pos >= sizeof word) {
                     std::memcpy(&word, m_text.data() + pos, sizeof word);
                     if ((word & 0x8080808080808080ULL) == 0) {
                         pos += sizeof word;
@@ -458,7 +456,6 @@ private:
     std::vector<Frame> m_stack;
     std::size_t m_literalDepth = 0;
     std::size_t m_boundary = 0;  // a byte where a character starts, at or before the scan
-    bool m_asciiIsSingle = true; // every ASCII byte is a character of its own
     std::size_t m_dropAfter = 0; // the "]" still to come before a left-out line's break goes
     std::size_t m_from = 0;      // the first byte not yet written or left out
     std::string m_out;

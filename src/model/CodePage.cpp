@@ -12,6 +12,30 @@ void fillAsciiUpper(std::array<unsigned char, 256>& upper)
 
 } // namespace
 
+void CodePage::finish()
+{
+    // Each upper-case form's bytes in a ring: every byte links to the next one of its form,
+    // the last one back to the first.
+    std::array<int, 256> first;
+    std::array<int, 256> last;
+    first.fill(-1);
+    last.fill(-1);
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char form = m_upper[c];
+        if (last[form] < 0)
+            first[form] = c;
+        else
+            m_nextSameUpper[last[form]] = static_cast<unsigned char>(c);
+        last[form] = c;
+    }
+    for (int form = 0; form < 256; ++form) {
+        if (last[form] >= 0)
+            m_nextSameUpper[last[form]] = static_cast<unsigned char>(first[form]);
+    }
+    for (int c = 0; c < 0x80; ++c)
+        m_asciiIsSingle = m_asciiIsSingle && m_length[c] == 1;
+}
+
 CodePage CodePage::utf8()
 {
     CodePage page;
@@ -28,6 +52,7 @@ CodePage CodePage::utf8()
             length = 4;
         page.m_length[c] = length;
     }
+    page.finish();
     return page;
 }
 
@@ -37,6 +62,7 @@ CodePage CodePage::singleByteAscii()
     page.m_name = "ASCII";
     fillAsciiUpper(page.m_upper);
     page.m_length.fill(1);
+    page.finish();
     return page;
 }
 
@@ -56,6 +82,7 @@ CodePage CodePage::windows1252()
     page.m_upper[0x9C] = 0x8C;
     page.m_upper[0x9E] = 0x8E;
     page.m_upper[0xFF] = 0x9F;
+    page.finish();
     return page;
 }
 

@@ -23,16 +23,25 @@ public:
     // Number of bytes of the character whose first byte is `lead` (1 to 4).
     std::size_t charLength(unsigned char lead) const { return m_length[lead]; }
     char upper(char c) const { return static_cast<char>(m_upper[static_cast<unsigned char>(c)]); }
+    // The next byte, going round, that upper-cases as `c` does: following it from `c` until
+    // `c` comes back visits every byte of that upper-case form once.
+    char nextSameUpper(char c) const { return static_cast<char>(m_nextSameUpper[static_cast<unsigned char>(c)]); }
     bool isMultiByte() const { return m_multiByte; }
+    // Whether every ASCII byte is a character of its own.
+    bool asciiIsSingle() const { return m_asciiIsSingle; }
 
     std::string_view name() const { return m_name; }
 
 private:
     CodePage() = default;
+    // Derives what follows from the lengths and the upper-case forms.
+    void finish();
 
     std::array<unsigned char, 256> m_length{};
     std::array<unsigned char, 256> m_upper{};
+    std::array<unsigned char, 256> m_nextSameUpper{};
     bool m_multiByte = false;
+    bool m_asciiIsSingle = true;
     std::string_view m_name;
 };
 
