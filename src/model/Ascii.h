@@ -18,4 +18,15 @@ constexpr bool asciiEqualIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// The position of the first CR or LF at or after `from`, or npos. (find_first_of("\r\n")
+// searches the two characters once for every byte.)
+constexpr std::size_t findLineBreak(std::string_view text, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace quillomat

@@ -1,5 +1,7 @@
 #include "ProjectRecord.h"
 
+#include "model/Ascii.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -80,7 +82,7 @@ void ProjectRecord::setText(Field field, std::string_view value)
 {
     std::string& text = m_texts[textIndex(field)];
     // Most answers hold no line break and are kept as they are, in the text's own buffer.
-    if (value.find_first_of("\r\n") == std::string_view::npos)
+    if (findLineBreak(value) == std::string_view::npos)
         text.assign(value);
     else if (fieldInfo(field).kind == FieldKind::List)
         text = normaliseLineBreaks(value);

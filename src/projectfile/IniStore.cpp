@@ -15,12 +15,15 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
-// Whether the entry line's key, its text before the first "=", is `key` in any letter case.
-// Most lines differ at once: their "=" does not stand where the key would end.
+// Whether the entry line's key, its text before the first "=", is `key` (which holds no "=")
+// in any letter case. Most lines differ at once: their "=" does not stand where the key
+// would end. Most that match are spelled alike.
 bool hasKey(std::string_view entry, std::string_view key)
 {
-    return entry.size() > key.size() && entry[key.size()] == '=' && key.find('=') == std::string_view::npos &&
-           asciiEqualIgnoreCase(entry.substr(0, key.size()), key);
+    if (entry.size() <= key.size() || entry[key.size()] != '=')
+        return false;
+    const std::string_view entryKey = entry.substr(0, key.size());
+    return entryKey == key || asciiEqualIgnoreCase(entryKey, key);
 }
 
 // The key of an entry line: its text before the first "=".
@@ -105,11 +108,14 @@ IniStore IniStore::parse(std::string_view bytes)
     // Editors on Windows put a byte-order mark before the first line of a UTF-8 file.
     if (bytes.starts_with(kUtf8ByteOrderMark))
         bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    // The entries keep their lines where the file has them.
+    store.m_lines.assign(bytes);
+    bytes = store.m_lines;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone; // the section entries go to; kNone drops them
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
+        std::size_t end = findLineBreak(bytes, pos);
         if (end == std::string_view::npos)
             end = bytes.size();
         const std::string_view raw = bytes.substr(pos, end - pos);
@@ -126,13 +132,14 @@ IniStore IniStore::parse(std::string_view bytes)
 
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             const std::string_view name = line.substr(1, line.size() - 2);
-            if (store.findSection(name)) {
+            if (store.hasSection(name)) {
                 current = kNone;
             } else {
                 current = store.addSection(name);
             }
         } else if (current != kNone && line.find('=') != std::string_view::npos) {
-            store.m_sections[current].addEntry(std::string(line));
+            store.addEntry(store.m_sections[current],
+                           {static_cast<std::size_t>(line.data() - bytes.data()), line.size()});
         }
     }
     return store;
@@ -147,8 +154,8 @@ std::string IniStore::format() const
         out += '[';
         out += section.name;
         out += "]\r\n";
-        for (const std::string& entry : section.entries) {
-            out += entry;
+        for (const Line entry : section.entries) {
+            out += text(entry);
             out += "\r\n";
         }
         out += "\r\n";
@@ -156,43 +163,62 @@ std::string IniStore::format() const
     return out;
 }
 
-std::size_t IniStore::Section::findEntry(std::string_view key) const
+std::size_t IniStore::findEntry(const Section& section, std::string_view key) const
 {
-    if (keySlots.empty())
+    // A key with "=" in it is no entry's: an entry's key ends at its first "=".
+    if (section.keySlots.empty() || key.find('=') != std::string_view::npos)
         return std::string_view::npos;
-    const std::size_t mask = keySlots.size() - 1;
-    for (std::size_t slot = keyHash(key) & mask; keySlots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t number = keySlots[slot] - 1;
-        if (hasKey(entries[number], key))
+    const std::size_t mask = section.keySlots.size() - 1;
+    for (std::size_t slot = keyHash(key) & mask; section.keySlots[slot] != 0; slot = (slot + 1) & mask) {
+        const std::size_t number = section.keySlots[slot] - 1;
+        if (hasKey(text(section.entries[number]), key))
             return number;
     }
     return std::string_view::npos;
 }
 
-void IniStore::Section::addEntry(std::string line)
+void IniStore::addEntry(Section& section, Line line)
 {
-    entries.push_back(std::move(line));
-    if (findEntry(entryKey(entries.back())) != std::string_view::npos)
+    section.entries.push_back(line);
+    if (findEntry(section, entryKey(text(line))) != std::string_view::npos)
         return;
-    if ((keyCount + 1) * 2 > keySlots.size()) {
-        keySlots.assign(std::max<std::size_t>(16, keySlots.size() * 2), 0);
-        keyCount = 0;
-        for (std::size_t number = 0; number + 1 < entries.size(); ++number) {
-            if (findEntry(entryKey(entries[number])) == std::string_view::npos)
-                indexEntry(number);
+    if ((section.keyCount + 1) * 2 > section.keySlots.size()) {
+        section.keySlots.assign(std::max<std::size_t>(16, section.keySlots.size() * 2), 0);
+        section.keyCount = 0;
+        for (std::size_t number = 0; number + 1 < section.entries.size(); ++number) {
+            if (findEntry(section, entryKey(text(section.entries[number]))) == std::string_view::npos)
+                indexEntry(section, number);
         }
     }
-    indexEntry(entries.size() - 1);
+    indexEntry(section, section.entries.size() - 1);
 }
 
-void IniStore::Section::indexEntry(std::size_t number)
+void IniStore::indexEntry(Section& section, std::size_t number)
 {
-    const std::size_t mask = keySlots.size() - 1;
-    std::size_t slot = keyHash(entryKey(entries[number])) & mask;
-    while (keySlots[slot] != 0)
+    const std::size_t mask = section.keySlots.size() - 1;
+    std::size_t slot = keyHash(entryKey(text(section.entries[number]))) & mask;
+    while (section.keySlots[slot] != 0)
         slot = (slot + 1) & mask;
-    keySlots[slot] = static_cast<std::uint32_t>(number + 1);
-    ++keyCount;
+    section.keySlots[slot] = static_cast<std::uint32_t>(number + 1);
+    ++section.keyCount;
+}
+
+IniStore::Line IniStore::appendLine(std::string_view key, std::string_view value)
+{
+    // A key or value read from this store lives in m_lines, which growing may move.
+    const std::less_equal<const char*> notAfter;
+    auto inLines = [&](std::string_view piece) {
+        return notAfter(m_lines.data(), piece.data()) && notAfter(piece.data(), m_lines.data() + m_lines.size());
+    };
+    if (inLines(key) || inLines(value)) {
+        const std::string line = std::string(key).append("=").append(value);
+        const Line added{m_lines.size(), line.size()};
+        m_lines += line;
+        return added;
+    }
+    const Line added{m_lines.size(), key.size() + 1 + value.size()};
+    m_lines.append(key).append("=").append(value);
+    return added;
 }
 
 std::size_t IniStore::NameHash::operator()(std::string_view name) const
@@ -212,34 +238,44 @@ std::size_t IniStore::addSection(std::string_view name)
     return m_sections.size() - 1;
 }
 
-const IniStore::Section* IniStore::findSection(std::string_view name) const
+IniStore::SectionId IniStore::findSection(std::string_view name) const
 {
     const auto found = m_sectionIndex.find(name);
-    return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
+    return {found == m_sectionIndex.end() ? std::string_view::npos : found->second};
+}
+
+IniStore::SectionId IniStore::sectionForWriting(std::string_view name)
+{
+    const SectionId found = findSection(name);
+    return found.number != std::string_view::npos ? found : SectionId{addSection(name)};
 }
 
 bool IniStore::hasSection(std::string_view name) const
 {
-    return findSection(name) != nullptr;
-}
-
-IniStore::Section* IniStore::findSection(std::string_view name)
-{
-    return const_cast<Section*>(static_cast<const IniStore*>(this)->findSection(name));
+    return findSection(name).number != std::string_view::npos;
 }
 
 std::string_view IniStore::readString(std::string_view section, std::string_view key,
                                       std::string_view fallback) const
 {
-    if (const Section* found = findSection(section)) {
-        const std::size_t number = found->findEntry(key);
-        if (number != std::string_view::npos)
-            return std::string_view(found->entries[number]).substr(key.size() + 1);
-    }
-    return fallback;
+    return readString(findSection(section), key, fallback);
+}
+
+std::string_view IniStore::readString(SectionId section, std::string_view key, std::string_view fallback) const
+{
+    if (section.number == std::string_view::npos)
+        return fallback;
+    const Section& found = m_sections[section.number];
+    const std::size_t number = findEntry(found, key);
+    return number == std::string_view::npos ? fallback : text(found.entries[number]).substr(key.size() + 1);
 }
 
 bool IniStore::readBool(std::string_view section, std::string_view key, bool fallback) const
+{
+    return readBool(findSection(section), key, fallback);
+}
+
+bool IniStore::readBool(SectionId section, std::string_view key, bool fallback) const
 {
     long long value = 0;
     if (!parseIniInteger(readString(section, key, ""), value))
@@ -249,35 +285,32 @@ bool IniStore::readBool(std::string_view section, std::string_view key, bool fal
 
 void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    Section* target = findSection(section);
-    if (!target)
-        target = &m_sections[addSection(section)];
-    const std::size_t number = target->findEntry(key);
+    writeString(sectionForWriting(section), key, value);
+}
+
+void IniStore::writeString(SectionId section, std::string_view key, std::string_view value)
+{
+    Section& target = m_sections[section.number];
+    const std::size_t number = findEntry(target, key);
     if (number != std::string_view::npos) {
-        const std::string_view entry = target->entries[number];
+        const std::string_view entry = text(target.entries[number]);
         if (entry.starts_with(key) && entry.substr(key.size() + 1) == value)
             return;
     }
     m_changed = true;
-    if (number != std::string_view::npos) {
-        std::string& entry = target->entries[number];
-        // The line is rebuilt in place unless the value is a view into it.
-        const std::less_equal<const char*> notAfter;
-        if (!(notAfter(entry.data(), value.data()) && notAfter(value.data(), entry.data() + entry.size()))) {
-            entry.assign(key).append("=").append(value);
-            return;
-        }
-    }
-    std::string line;
-    line.reserve(key.size() + 1 + value.size());
-    line.append(key).append("=").append(value);
+    const Line line = appendLine(key, value);
     if (number != std::string_view::npos)
-        target->entries[number] = std::move(line);
+        target.entries[number] = line;
     else
-        target->addEntry(std::move(line));
+        addEntry(target, line);
 }
 
 void IniStore::writeBool(std::string_view section, std::string_view key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+void IniStore::writeBool(SectionId section, std::string_view key, bool value)
 {
     writeString(section, key, value ? "1" : "0");
 }

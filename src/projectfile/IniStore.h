@@ -47,28 +47,50 @@ public:
     // Whether the store holds a section of that name (in any letter case).
     bool hasSection(std::string_view name) const;
 
+    // A section found once for many reads or writes of its keys. findSection() gives an id
+    // that reads every key as absent when the store lacks the section; sectionForWriting()
+    // creates the section (after the last one) when it is missing.
+    struct SectionId
+    {
+        std::size_t number;
+    };
+    SectionId findSection(std::string_view name) const;
+    SectionId sectionForWriting(std::string_view name);
+    std::string_view readString(SectionId section, std::string_view key, std::string_view fallback) const;
+    bool readBool(SectionId section, std::string_view key, bool fallback) const;
+    void writeString(SectionId section, std::string_view key, std::string_view value);
+    void writeBool(SectionId section, std::string_view key, bool value);
+
     // Whether a write added or changed an entry since parse().
     bool changed() const { return m_changed; }
 
 private:
+    // An entry line: `size` bytes from `from` in m_lines.
+    struct Line
+    {
+        std::size_t from = 0;
+        std::size_t size = 0;
+    };
+
     struct Section
     {
         std::string name; // spelled as first met
-        std::vector<std::string> entries;
+        std::vector<Line> entries;
         // The first entry of each key, found by the key's hash in any letter case: an open
         // table of entry numbers plus one (0 marks a free slot), at least twice as large as
         // the keys it holds, so that finding a key costs the same however long the section.
         std::vector<std::uint32_t> keySlots;
         std::size_t keyCount = 0;
-
-        // The number of the first entry whose key is `key` in any letter case, or npos.
-        std::size_t findEntry(std::string_view key) const;
-        // Appends the entry line, indexing its key when no earlier entry has it.
-        void addEntry(std::string line);
-
-    private:
-        void indexEntry(std::size_t number);
     };
+
+    std::string_view text(Line line) const { return std::string_view(m_lines).substr(line.from, line.size); }
+    // The number of the first entry of the section whose key is `key` in any letter case, or npos.
+    std::size_t findEntry(const Section& section, std::string_view key) const;
+    // Appends the entry line to the section, indexing its key when no earlier entry has it.
+    void addEntry(Section& section, Line line);
+    void indexEntry(Section& section, std::size_t number);
+    // Adds "key=value" to m_lines.
+    Line appendLine(std::string_view key, std::string_view value);
 
     // Section names hash and compare in any letter case, so that finding one costs the same
     // however many sections a file holds, and looking one up copies nothing.
@@ -84,9 +106,10 @@ private:
     };
 
     std::size_t addSection(std::string_view name);
-    const Section* findSection(std::string_view name) const;
-    Section* findSection(std::string_view name);
 
+    // The bytes of every entry line: those read, then those written, one after the other. A
+    // line that a write replaces stays behind unused, so that an entry never moves.
+    std::string m_lines;
     std::vector<Section> m_sections;
     std::unordered_map<std::string, std::size_t, NameHash, NameEqual> m_sectionIndex;
     bool m_changed = false;

@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
 #include "model/AnswerRules.h"
+#include "model/Ascii.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -131,23 +132,24 @@ std::string decodeListText(std::string_view stored)
 void writeProject(IniStore& store, const ProjectRecord& record)
 {
     // The flags go first and in record order, as the catalogue lists them.
+    const IniStore::SectionId section = store.sectionForWriting(kProjectSection);
     for (const FieldInfo& info : catalogue()) {
         switch (info.kind) {
         case FieldKind::Flag:
-            store.writeBool(kProjectSection, info.key, record.flag(info.field));
+            store.writeBool(section, info.key, record.flag(info.field));
             break;
         case FieldKind::List: {
             // A list of one line is stored as it is.
             const std::string& text = record.text(info.field);
-            if (text.find_first_of("\r\n") == std::string::npos)
-                store.writeString(kProjectSection, info.key, text);
+            if (findLineBreak(text) == std::string::npos)
+                store.writeString(section, info.key, text);
             else
-                store.writeString(kProjectSection, info.key, encodeListText(text));
+                store.writeString(section, info.key, encodeListText(text));
             break;
         }
         case FieldKind::Folder:
         case FieldKind::Line:
-            store.writeString(kProjectSection, info.key, record.text(info.field));
+            store.writeString(section, info.key, record.text(info.field));
             break;
         }
     }
@@ -158,13 +160,14 @@ ProjectRecord readProject(const IniStore& store)
     ProjectRecord record;
     // Applied one after another as radio buttons: of several set flags the last one
     // wins, and a cleared one leaves the others alone, so all three "0" clear the choice.
+    const IniStore::SectionId section = store.findSection(kProjectSection);
     for (const FieldInfo& info : catalogue()) {
         switch (info.kind) {
         case FieldKind::Flag:
-            record.setFlag(info.field, store.readBool(kProjectSection, info.key, flagDefault(info.field)));
+            record.setFlag(info.field, store.readBool(section, info.key, flagDefault(info.field)));
             break;
         case FieldKind::List: {
-            const std::string_view stored = store.readString(kProjectSection, info.key, "");
+            const std::string_view stored = store.readString(section, info.key, "");
             if (stored.find(kLineBreakCode) == std::string_view::npos)
                 record.setText(info.field, stored);
             else
@@ -173,7 +176,7 @@ ProjectRecord readProject(const IniStore& store)
         }
         case FieldKind::Folder:
         case FieldKind::Line:
-            record.setText(info.field, store.readString(kProjectSection, info.key, ""));
+            record.setText(info.field, store.readString(section, info.key, ""));
             break;
         }
     }
