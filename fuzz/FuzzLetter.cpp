@@ -55,16 +55,10 @@ const std::vector<Field>& answerFields()
     return fields;
 }
 
-CodePage codePageFor(unsigned choice)
+const CodePage& codePageFor(unsigned choice)
 {
-    switch (choice % 3) {
-    case 1:
-        return CodePage::utf8();
-    case 2:
-        return CodePage::windows1252();
-    default:
-        return CodePage::singleByteAscii();
-    }
+    static const CodePage pages[] = {CodePage::singleByteAscii(), CodePage::utf8(), CodePage::windows1252()};
+    return pages[choice % 3];
 }
 
 std::string_view nextPiece(std::string_view& rest)
@@ -104,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     const TemplateKind kind = (choices & 1) ? TemplateKind::Html : TemplateKind::Text;
     const PlaceholderForm form = kind == TemplateKind::Html ? PlaceholderForm::Html : PlaceholderForm::Text;
-    const CodePage codePage = codePageFor(choices >> 1);
+    const CodePage& codePage = codePageFor(choices >> 1);
 
     const std::string_view templateBytes = nextPiece(rest);
     ProjectRecord record;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project file reader and checks, for every input:
 //  - reading never crashes, and what the store writes reads back to the same store;
+//  - the record read from the input saves into it and reads back the same;
 //  - a record built from the input, saved into the input taken as an existing file and
 //    loaded again, comes back as it was, apart from the two things the format cannot
 //    hold (character 26 ends a line; "~~" typed inside a list item reads as a line break);
@@ -53,20 +54,23 @@ ProjectRecord recordFrom(std::string_view bytes)
     return record;
 }
 
-// The record as the format gives it back.
-ProjectRecord asStored(const ProjectRecord& record)
+// Whether `reloaded` is `record` as the format gives it back: each answer up to a character
+// 26, and a list with "~~" in an item read back with a line break there.
+bool readsBackAs(const ProjectRecord& reloaded, const ProjectRecord& record)
 {
-    ProjectRecord stored = record;
     for (const FieldInfo& info : catalogue()) {
-        if (info.kind == FieldKind::Flag)
+        if (info.kind == FieldKind::Flag) {
+            if (reloaded.flag(info.field) != record.flag(info.field))
+                return false;
             continue;
-        std::string text = record.text(info.field);
+        }
+        std::string_view text = record.text(info.field);
         text = text.substr(0, text.find('\x1A'));
-        if (info.kind == FieldKind::List)
-            text = decodeListText(encodeListText(text));
-        stored.setText(info.field, text);
+        const bool recoded = info.kind == FieldKind::List && text.find('~') != std::string_view::npos;
+        if (reloaded.text(info.field) != (recoded ? decodeListText(encodeListText(text)) : std::string(text)))
+            return false;
     }
-    return stored;
+    return true;
 }
 
 void checkInteger(std::string_view text)
@@ -95,27 +99,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkInteger(bytes.substr(0, 40));
 
-    // The input as a file that is opened, then saved with other answers.
+    // The input as a file that is opened: what was opened saves unchanged into it.
     IniStore store = IniStore::parse(bytes);
     check(!store.changed(), "a parsed store is unchanged");
     const ProjectRecord loaded = readProject(store);
-    const std::string formatted = store.format();
-    check(IniStore::parse(formatted).format() == formatted, "format reads back to itself");
+    writeProject(store, loaded);
+    check(readProject(store) == loaded, "an opened record saves and loads unchanged");
+
+    // The same file saved with other answers; it keeps whatever else the input holds.
     const ProjectRecord record = recordFrom(bytes);
     writeProject(store, record);
-    const std::string saved = store.format();
-
-    const IniStore savedStore = IniStore::parse(saved);
-    const ProjectRecord reloaded = readProject(savedStore);
-    check(reloaded == asStored(record), "save then load gives the record back");
-
-    IniStore again = savedStore;
-    writeProject(again, reloaded);
-    check(!again.changed(), "saving the loaded record again changes nothing");
-
-    // What was opened saves unchanged into the file it came from.
-    IniStore reopened = IniStore::parse(bytes);
-    writeProject(reopened, loaded);
-    check(readProject(reopened) == loaded, "an opened record saves and loads unchanged");
+    const std::string formatted = store.format();
+    IniStore saved = IniStore::parse(formatted);
+    // Entries read from a file never hold a character 26; an answer may, and ends its line there.
+    if (formatted.find('\x1A') == std::string::npos)
+        check(saved.format() == formatted, "format reads back to itself");
+    const ProjectRecord reloaded = readProject(saved);
+    check(readsBackAs(reloaded, record), "save then load gives the record back");
+    writeProject(saved, reloaded);
+    check(!saved.changed(), "saving the loaded record again changes nothing");
     return 0;
 }

@@ -379,9 +379,15 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
                        const CodePage& codePage)
 {
     std::string out;
-    if (replaceInto(text, Pattern(pattern, codePage), replacement, out) == Replaced::None)
+    if (!replaceAllInto(text, pattern, replacement, codePage, out))
         out.assign(text);
     return out;
+}
+
+bool replaceAllInto(std::string_view text, std::string_view pattern, std::string_view replacement,
+                    const CodePage& codePage, std::string& out)
+{
+    return replaceInto(text, Pattern(pattern, codePage), replacement, out) != Replaced::None;
 }
 
 std::string replaceNumbered(std::string_view text, std::string_view opening, std::string_view closing,

@@ -59,6 +59,10 @@ std::string answerInForm(std::string_view answer, PlaceholderForm form, const Co
 // not scanned again. In a multi-byte code page a match never starts inside a character.
 std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
                        const CodePage& codePage);
+// The same into `out`, whose buffer is reused; false, with `out` left alone, when the pattern
+// does not occur.
+bool replaceAllInto(std::string_view text, std::string_view pattern, std::string_view replacement,
+                    const CodePage& codePage, std::string& out);
 
 // Runs one numbered step: for N = 1 up to items.size(), in increasing order and each on
 // the text the one before left, replaces every `opening` N `closing` (N in decimal without

@@ -20,20 +20,26 @@ namespace quillomat::test {
 inline std::optional<std::string> stepByStep(std::string text, PlaceholderForm form, const ProjectRecord& record,
                                              const CodePage& page, std::size_t limit)
 {
-    auto apply = [&](const std::string& placeholder, std::string_view answer) {
-        text = replaceAll(text, placeholder, answer, page);
+    std::string replaced;
+    auto apply = [&](std::string_view placeholder, std::string_view answer) {
+        if (replaceAllInto(text, placeholder, answer, page, replaced))
+            text.swap(replaced);
         return text.size() <= limit;
     };
+    std::string placeholder;
     for (const SubstitutionStep& step : substitutionSteps()) {
+        const std::string opening = inForm(step.opening, form);
         if (!step.numbered) {
-            if (!apply(inForm(step.opening, form), answerInForm(record.text(step.answer), form, page)))
+            if (!apply(opening, answerInForm(record.text(step.answer), form, page)))
                 return std::nullopt;
             continue;
         }
+        // The placeholder of item N in the form: the opening, N and the closing, each in the form.
+        const std::string closing = inForm(step.closing, form);
         const std::vector<std::string_view> items = record.items(step.answer, page);
         for (std::size_t n = 1; n <= items.size(); ++n) {
-            if (!apply(inForm(std::string(step.opening) + std::to_string(n) + std::string(step.closing), form),
-                       answerInForm(items[n - 1], form, page)))
+            placeholder.assign(opening).append(std::to_string(n)).append(closing);
+            if (!apply(placeholder, answerInForm(items[n - 1], form, page)))
                 return std::nullopt;
         }
     }
