@@ -93,9 +93,14 @@ class Pattern
 public:
     Pattern(std::string_view pattern, const CodePage& codePage) : m_codePage(codePage)
     {
-        m_upper.reserve(pattern.size());
-        for (const char c : pattern)
-            m_upper.push_back(codePage.upper(c));
+        char* upper = m_inline.data();
+        if (pattern.size() > m_inline.size()) {
+            m_long.resize(pattern.size());
+            upper = m_long.data();
+        }
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            upper[i] = codePage.upper(pattern[i]);
+        m_upper = std::string_view(upper, pattern.size());
         if (m_upper.empty())
             return;
         const char first = pattern.front();
@@ -108,6 +113,10 @@ public:
             c = codePage.nextSameUpper(c);
         } while (c != first);
     }
+
+    // The upper-cased text lives in the pattern itself.
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
 
     std::size_t size() const { return m_upper.size(); }
     bool empty() const { return m_upper.empty(); }
@@ -137,7 +146,9 @@ private:
     friend class Scanner;
 
     const CodePage& m_codePage;
-    std::string m_upper;
+    std::array<char, 64> m_inline; // the upper-cased pattern when it fits, as placeholders do
+    std::string m_long;            // else here
+    std::string_view m_upper;
     std::array<bool, 256> m_starts{};
     std::array<char, 2> m_startBytes{};
     std::size_t m_startCount = 0;

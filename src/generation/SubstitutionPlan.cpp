@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -62,6 +63,95 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// What a plan takes from the form and the code page alone, made once for each pair that a
+// thread meets and shared by the plans made from it.
+struct FormPart
+{
+    FormPart(PlaceholderForm form, const CodePage& codePage);
+
+    PlaceholderForm form;
+    CodePage page;
+    std::string start; // the opening text, upper-cased
+    std::array<bool, 256> isStart{};
+    int startByte = -1;                     // the one start byte, when only one byte upper-cases to it
+    std::string upperTexts;                 // every step's opening and closing text, upper-cased
+    std::vector<std::string_view> openings; // by step, in `upperTexts`
+    std::vector<std::string_view> closings;
+    bool fast = true; // the properties of the steps that the matcher relies on hold
+};
+
+FormPart::FormPart(PlaceholderForm placeholderForm, const CodePage& codePage) : form(placeholderForm), page(codePage)
+{
+    const std::string opening = inForm("<", form);
+    for (const char c : opening)
+        start.push_back(page.upper(c));
+    int starts = 0;
+    char c = opening.front();
+    do {
+        isStart[static_cast<unsigned char>(c)] = true;
+        startByte = static_cast<unsigned char>(c);
+        ++starts;
+        c = page.nextSameUpper(c);
+    } while (c != opening.front());
+    if (starts != 1)
+        startByte = -1;
+
+    const auto& steps = substitutionSteps();
+    const detail::StepTexts& texts = detail::stepTexts(form);
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (const std::string_view text : {std::string_view(texts.opening[i]), std::string_view(texts.closing[i])}) {
+            for (const char b : text)
+                upperTexts.push_back(page.upper(b));
+            ends.push_back(upperTexts.size());
+        }
+    }
+    for (std::size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+        (i % 2 == 0 ? openings : closings).push_back(std::string_view(upperTexts).substr(from, ends[i] - from));
+
+    // The properties the matcher relies on (see the top of this file).
+    std::array<bool, 256> matchable{};
+    auto noStartInside = [&](std::string_view text, std::size_t from) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            matchable[static_cast<unsigned char>(text[i])] = true;
+            if (text[i] != start.front())
+                continue;
+            const std::size_t common = std::min(text.size() - i, start.size());
+            if (text.compare(i, common, start, 0, common) == 0)
+                return false;
+        }
+        return true;
+    };
+    for (char d = '0'; d <= '9'; ++d) {
+        matchable[static_cast<unsigned char>(d)] = true;
+        fast = fast && page.upper(d) == d && d != start.front();
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string_view stepOpening = openings[i];
+        matchable[static_cast<unsigned char>(stepOpening.front())] = true;
+        fast = fast && stepOpening.size() > start.size() && stepOpening.compare(0, start.size(), start) == 0 &&
+               noStartInside(stepOpening, 1) && noStartInside(closings[i], 0);
+        if (steps[i].numbered)
+            fast = fast && !closings[i].empty() && !isDigit(closings[i].front());
+    }
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<unsigned char>(page.upper(static_cast<char>(b)));
+        if (matchable[u] && page.charLength(static_cast<unsigned char>(b)) != 1)
+            fast = false;
+    }
+}
+
+std::shared_ptr<const FormPart> formPartFor(PlaceholderForm form, const CodePage& page)
+{
+    thread_local std::vector<std::shared_ptr<const FormPart>> made;
+    for (const std::shared_ptr<const FormPart>& part : made) {
+        if (part->form == form && part->page == page)
+            return part;
+    }
+    made.push_back(std::make_shared<const FormPart>(form, page));
+    return made.back();
+}
+
 // The steps made ready for one form and one record.
 struct Plan
 {
@@ -80,7 +170,7 @@ struct Plan
     // `first`: one for a plain step, one per item for a numbered one.
     struct Step
     {
-        std::string_view opening; // in `upperTexts`
+        std::string_view opening; // in the form part's `upperTexts`
         std::string_view closing;
         bool numbered = false;
         Index first = 0;
@@ -107,12 +197,12 @@ struct Plan
     std::optional<std::string> runFlat(std::string text, Index from, std::size_t limit) const;
 
     CodePage page;
+    std::shared_ptr<const FormPart> formPart;
     std::string start; // the opening text, upper-cased
     std::array<bool, 256> isStart{};
     int startByte = -1;        // the one start byte, when only one byte upper-cases to it
     bool asciiIsSingle = true; // every ASCII byte is a character of its own
     std::vector<Step> steps;
-    std::string upperTexts;      // every step's opening and closing text, upper-cased
     std::vector<Answer> answers; // by application
     std::string answerBytes;     // every answer, one after the other
     std::vector<std::string_view> answerTexts; // by application, for the flat steps
@@ -125,51 +215,25 @@ struct Plan
     bool fast = true;
 };
 
-Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage) : page(codePage)
+Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage)
+    : page(codePage), formPart(formPartFor(form, codePage))
 {
-    auto upper = [&](std::string_view text) {
-        std::string out(text);
-        for (char& c : out)
-            c = page.upper(c);
-        return out;
-    };
-    const std::string opening = inForm("<", form);
-    start = upper(opening);
-    int starts = 0;
-    char c = opening.front();
-    do {
-        isStart[static_cast<unsigned char>(c)] = true;
-        startByte = static_cast<unsigned char>(c);
-        ++starts;
-        c = page.nextSameUpper(c);
-    } while (c != opening.front());
-    if (starts != 1)
-        startByte = -1;
+    start = formPart->start;
+    isStart = formPart->isStart;
+    startByte = formPart->startByte;
     asciiIsSingle = page.asciiIsSingle();
+    fast = formPart->fast;
 
     const auto& all = substitutionSteps();
     const detail::StepTexts& texts = detail::stepTexts(form);
-    std::size_t upperSize = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        upperSize += texts.opening[i].size() + texts.closing[i].size();
-    upperTexts.reserve(upperSize);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        for (const char c : texts.opening[i])
-            upperTexts.push_back(page.upper(c));
-        for (const char c : texts.closing[i])
-            upperTexts.push_back(page.upper(c));
-    }
     steps.reserve(all.size());
     flatSteps.reserve(all.size());
     std::vector<std::size_t> answerEnds;
-    std::size_t upperAt = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const SubstitutionStep& step = all[i];
         Step info;
-        info.opening = std::string_view(upperTexts).substr(upperAt, texts.opening[i].size());
-        upperAt += info.opening.size();
-        info.closing = std::string_view(upperTexts).substr(upperAt, texts.closing[i].size());
-        upperAt += info.closing.size();
+        info.opening = formPart->openings[i];
+        info.closing = formPart->closings[i];
         info.numbered = step.numbered;
         info.first = static_cast<Index>(answerEnds.size());
         auto add = [&](std::string_view answer) {
@@ -196,30 +260,9 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
     for (std::size_t i = 0; i < steps.size(); ++i)
         flatSteps[i].answers = std::span<const std::string_view>(answerTexts).subspan(steps[i].first, steps[i].count);
 
-    // The properties the matcher relies on (see the top of this file).
-    std::array<bool, 256> matchable{};
-    auto noStartInside = [&](std::string_view text, std::size_t from) {
-        for (std::size_t i = from; i < text.size(); ++i) {
-            matchable[static_cast<unsigned char>(text[i])] = true;
-            if (text[i] != start.front())
-                continue;
-            const std::size_t common = std::min(text.size() - i, start.size());
-            if (text.compare(i, common, start, 0, common) == 0)
-                return false;
-        }
-        return true;
-    };
-    for (char d = '0'; d <= '9'; ++d) {
-        matchable[static_cast<unsigned char>(d)] = true;
-        fast = fast && page.upper(d) == d && d != start.front();
-    }
+    // The longest placeholder, and the steps by the byte after their opening text.
     std::array<std::size_t, 256> namedCount{};
     for (const Step& step : steps) {
-        matchable[static_cast<unsigned char>(step.opening.front())] = true;
-        fast = fast && step.opening.size() > start.size() && step.opening.compare(0, start.size(), start) == 0 &&
-               noStartInside(step.opening, 1) && noStartInside(step.closing, 0);
-        if (step.numbered)
-            fast = fast && !step.closing.empty() && !isDigit(step.closing.front());
         const std::size_t longest =
             step.opening.size() + (step.numbered ? step.maxDigits + 1 + step.closing.size() : 0);
         window = std::max(window, longest);
@@ -235,11 +278,6 @@ Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& co
             continue;
         const auto b = static_cast<unsigned char>(steps[i].opening[start.size()]);
         namedSteps[namedFrom[b] + namedAt[b]++] = static_cast<Index>(i);
-    }
-    for (int b = 0; b < 256; ++b) {
-        const auto u = static_cast<unsigned char>(page.upper(static_cast<char>(b)));
-        if (matchable[u] && page.charLength(static_cast<unsigned char>(b)) != 1)
-            fast = false;
     }
     fast = fast && window <= kMaxWindow;
     std::vector<std::size_t> startsEnd; // by answer: the end of its starts in answerStarts

@@ -32,6 +32,8 @@ public:
 
     std::string_view name() const { return m_name; }
 
+    bool operator==(const CodePage&) const = default;
+
 private:
     CodePage() = default;
     // Derives what follows from the lengths and the upper-case forms.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillomat::test {
@@ -26,16 +27,29 @@ inline std::optional<std::string> stepByStep(std::string text, PlaceholderForm f
             text.swap(replaced);
         return text.size() <= limit;
     };
+    // Each step's opening and closing text in the form, made once.
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    auto textsIn = [](PlaceholderForm textsForm) {
+        Texts texts;
+        for (const SubstitutionStep& step : substitutionSteps())
+            texts.emplace_back(inForm(step.opening, textsForm), inForm(step.closing, textsForm));
+        return texts;
+    };
+    static const Texts textTexts = textsIn(PlaceholderForm::Text);
+    static const Texts htmlTexts = textsIn(PlaceholderForm::Html);
+    const Texts& texts = form == PlaceholderForm::Html ? htmlTexts : textTexts;
+
     std::string placeholder;
-    for (const SubstitutionStep& step : substitutionSteps()) {
-        const std::string opening = inForm(step.opening, form);
+    for (std::size_t s = 0; s < substitutionSteps().size(); ++s) {
+        const SubstitutionStep& step = substitutionSteps()[s];
+        const std::string& opening = texts[s].first;
         if (!step.numbered) {
             if (!apply(opening, answerInForm(record.text(step.answer), form, page)))
                 return std::nullopt;
             continue;
         }
         // The placeholder of item N in the form: the opening, N and the closing, each in the form.
-        const std::string closing = inForm(step.closing, form);
+        const std::string& closing = texts[s].second;
         const std::vector<std::string_view> items = record.items(step.answer, page);
         for (std::size_t n = 1; n <= items.size(); ++n) {
             placeholder.assign(opening).append(std::to_string(n)).append(closing);
