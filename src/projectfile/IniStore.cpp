@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace quillomat {
 
@@ -138,8 +139,8 @@ IniStore IniStore::parse(std::string_view bytes)
                 current = store.addSection(name);
             }
         } else if (current != kNone && line.find('=') != std::string_view::npos) {
-            store.addEntry(store.m_sections[current],
-                           {static_cast<std::size_t>(line.data() - bytes.data()), line.size()});
+            store.addEntryLine(store.m_sections[current],
+                               {static_cast<std::size_t>(line.data() - bytes.data()), line.size()});
         }
     }
     return store;
@@ -163,44 +164,49 @@ std::string IniStore::format() const
     return out;
 }
 
-std::size_t IniStore::findEntry(const Section& section, std::string_view key) const
+std::size_t IniStore::findEntry(const Section& section, std::string_view key, std::size_t hash) const
 {
     // A key with "=" in it is no entry's: an entry's key ends at its first "=".
     if (section.keySlots.empty() || key.find('=') != std::string_view::npos)
         return std::string_view::npos;
     const std::size_t mask = section.keySlots.size() - 1;
-    for (std::size_t slot = keyHash(key) & mask; section.keySlots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t number = section.keySlots[slot] - 1;
-        if (hasKey(text(section.entries[number]), key))
-            return number;
+    for (std::size_t slot = hash & mask; section.keySlots[slot].entry != 0; slot = (slot + 1) & mask) {
+        const KeySlot& found = section.keySlots[slot];
+        if (found.hash == static_cast<std::uint32_t>(hash) && hasKey(text(section.entries[found.entry - 1]), key))
+            return found.entry - 1;
     }
     return std::string_view::npos;
 }
 
-void IniStore::addEntry(Section& section, Line line)
+void IniStore::addEntry(Section& section, Line line, std::size_t hash, bool newKey)
 {
     section.entries.push_back(line);
-    if (findEntry(section, entryKey(text(line))) != std::string_view::npos)
+    if (!newKey)
         return;
+    auto insert = [&section](KeySlot key) {
+        const std::size_t mask = section.keySlots.size() - 1;
+        std::size_t slot = key.hash & mask;
+        while (section.keySlots[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        section.keySlots[slot] = key;
+    };
     if ((section.keyCount + 1) * 2 > section.keySlots.size()) {
-        section.keySlots.assign(std::max<std::size_t>(16, section.keySlots.size() * 2), 0);
-        section.keyCount = 0;
-        for (std::size_t number = 0; number + 1 < section.entries.size(); ++number) {
-            if (findEntry(section, entryKey(text(section.entries[number]))) == std::string_view::npos)
-                indexEntry(section, number);
+        const std::vector<KeySlot> old =
+            std::exchange(section.keySlots, std::vector<KeySlot>(std::max<std::size_t>(16, section.keySlots.size() * 2)));
+        for (const KeySlot key : old) {
+            if (key.entry != 0)
+                insert(key);
         }
     }
-    indexEntry(section, section.entries.size() - 1);
+    insert({static_cast<std::uint32_t>(section.entries.size()), static_cast<std::uint32_t>(hash)});
+    ++section.keyCount;
 }
 
-void IniStore::indexEntry(Section& section, std::size_t number)
+void IniStore::addEntryLine(Section& section, Line line)
 {
-    const std::size_t mask = section.keySlots.size() - 1;
-    std::size_t slot = keyHash(entryKey(text(section.entries[number]))) & mask;
-    while (section.keySlots[slot] != 0)
-        slot = (slot + 1) & mask;
-    section.keySlots[slot] = static_cast<std::uint32_t>(number + 1);
-    ++section.keyCount;
+    const std::string_view key = entryKey(text(line));
+    const std::size_t hash = keyHash(key);
+    addEntry(section, line, hash, findEntry(section, key, hash) == std::string_view::npos);
 }
 
 IniStore::Line IniStore::appendLine(std::string_view key, std::string_view value)
@@ -266,7 +272,7 @@ std::string_view IniStore::readString(SectionId section, std::string_view key, s
     if (section.number == std::string_view::npos)
         return fallback;
     const Section& found = m_sections[section.number];
-    const std::size_t number = findEntry(found, key);
+    const std::size_t number = findEntry(found, key, keyHash(key));
     return number == std::string_view::npos ? fallback : text(found.entries[number]).substr(key.size() + 1);
 }
 
@@ -291,7 +297,8 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
 void IniStore::writeString(SectionId section, std::string_view key, std::string_view value)
 {
     Section& target = m_sections[section.number];
-    const std::size_t number = findEntry(target, key);
+    const std::size_t hash = keyHash(key);
+    const std::size_t number = findEntry(target, key, hash);
     if (number != std::string_view::npos) {
         const std::string_view entry = text(target.entries[number]);
         if (entry.starts_with(key) && entry.substr(key.size() + 1) == value)
@@ -301,8 +308,10 @@ void IniStore::writeString(SectionId section, std::string_view key, std::string_
     const Line line = appendLine(key, value);
     if (number != std::string_view::npos)
         target.entries[number] = line;
+    else if (key.find('=') == std::string_view::npos)
+        addEntry(target, line, hash, true);
     else
-        addEntry(target, line);
+        addEntryLine(target, line); // the line's key ends before the key's own "="
 }
 
 void IniStore::writeBool(std::string_view section, std::string_view key, bool value)

@@ -72,23 +72,32 @@ private:
         std::size_t size = 0;
     };
 
+    struct KeySlot
+    {
+        std::uint32_t entry = 0; // the entry's number plus one; 0 marks a free slot
+        std::uint32_t hash = 0;  // the low bits of its key's hash
+    };
+
     struct Section
     {
         std::string name; // spelled as first met
         std::vector<Line> entries;
         // The first entry of each key, found by the key's hash in any letter case: an open
-        // table of entry numbers plus one (0 marks a free slot), at least twice as large as
-        // the keys it holds, so that finding a key costs the same however long the section.
-        std::vector<std::uint32_t> keySlots;
+        // table at least twice as large as the keys it holds, so that finding a key costs the
+        // same however long the section.
+        std::vector<KeySlot> keySlots;
         std::size_t keyCount = 0;
     };
 
     std::string_view text(Line line) const { return std::string_view(m_lines).substr(line.from, line.size); }
-    // The number of the first entry of the section whose key is `key` in any letter case, or npos.
-    std::size_t findEntry(const Section& section, std::string_view key) const;
-    // Appends the entry line to the section, indexing its key when no earlier entry has it.
-    void addEntry(Section& section, Line line);
-    void indexEntry(Section& section, std::size_t number);
+    // The number of the first entry of the section whose key is `key` in any letter case, or
+    // npos; `hash` is the key's keyHash().
+    std::size_t findEntry(const Section& section, std::string_view key, std::size_t hash) const;
+    // Appends the entry line to the section; its key, of hash `hash`, is indexed when `newKey`
+    // says that no earlier entry has it.
+    void addEntry(Section& section, Line line, std::size_t hash, bool newKey);
+    // The same for a line whose key may already be there.
+    void addEntryLine(Section& section, Line line);
     // Adds "key=value" to m_lines.
     Line appendLine(std::string_view key, std::string_view value);
 

@@ -186,6 +186,40 @@ TEST(IniStore, WriteCreatesAMissingSectionAfterTheLastOne)
     EXPECT_EQ(store.format(), "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[New]\r\nflag=0\r\nother=1\r\n\r\n");
 }
 
+TEST(IniStore, ManyKeysEachFindTheirFirstEntry)
+{
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += "key" + std::to_string(i) + "=first" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += "KEY" + std::to_string(i) + "=second\r\n";
+    IniStore store = IniStore::parse(text);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(store.readString("S", "Key" + std::to_string(i), ""), "first" + std::to_string(i));
+
+    store.writeString("S", "key299", "third");
+    store.writeString("S", "key300", "new");
+    EXPECT_EQ(store.readString("S", "KEY299", ""), "third");
+    EXPECT_EQ(store.readString("S", "key300", ""), "new");
+    EXPECT_TRUE(store.format().ends_with("KEY299=second\r\nkey300=new\r\n\r\n"));
+}
+
+TEST(IniStore, WritesTakeValuesReadFromTheStoreAndKeysWithEquals)
+{
+    const std::string longValue(100, 'x');
+    IniStore store = IniStore::parse("[S]\r\nlong=" + longValue + "\r\n");
+    store.writeString("S", "copy", store.readString("S", "long", ""));
+    store.writeString("S", "long", store.readString("S", "long", "").substr(1));
+    EXPECT_EQ(store.readString("S", "copy", ""), longValue);
+    EXPECT_EQ(store.readString("S", "long", ""), longValue.substr(1));
+
+    // The entry's key ends at its first "=": "a=b" writes the key "a".
+    store.writeString("S", "a=b", "c");
+    EXPECT_EQ(store.readString("S", "a", ""), "b=c");
+    store.writeString("S", "A", "z");
+    EXPECT_EQ(store.format(), "[S]\r\nlong=" + longValue.substr(1) + "\r\ncopy=" + longValue + "\r\nA=z\r\n\r\n");
+}
+
 TEST(IniStore, DroppedDuplicateSectionIsNotWrittenBack)
 {
     IniStore store = IniStore::parse("[Project]\r\na=1\r\n[Project]\r\na=2\r\nb=3\r\n");
