@@ -148,7 +148,14 @@ IniStore IniStore::parse(std::string_view bytes)
 
 std::string IniStore::format() const
 {
+    std::size_t size = 0;
+    for (const Section& section : m_sections) {
+        size += section.name.size() + 6;
+        for (const Line entry : section.entries)
+            size += entry.size + 2;
+    }
     std::string out;
+    out.reserve(size);
     for (const Section& section : m_sections) {
         if (section.entries.empty())
             continue;
@@ -192,7 +199,7 @@ void IniStore::addEntry(Section& section, Line line, std::size_t hash, bool newK
     };
     if ((section.keyCount + 1) * 2 > section.keySlots.size()) {
         const std::vector<KeySlot> old =
-            std::exchange(section.keySlots, std::vector<KeySlot>(std::max<std::size_t>(16, section.keySlots.size() * 2)));
+            std::exchange(section.keySlots, std::vector<KeySlot>(std::max<std::size_t>(64, section.keySlots.size() * 2)));
         for (const KeySlot key : old) {
             if (key.entry != 0)
                 insert(key);
