@@ -3,7 +3,7 @@
 // Freed memory waits in a quarantine before it is handed out again, so that a use after
 // free is caught. The default quarantine of 256 MB keeps each input's blocks apart from
 // the next few thousand inputs' too, and touching that much fresh memory made every input
-// nearly twice as slow. One input of these targets frees far less than 16 MB, so a use
+// nearly twice as slow. One input of these targets frees less than 16 MB, so a use
 // after free within an input is caught as before.
 
 extern "C" const char* __asan_default_options()
