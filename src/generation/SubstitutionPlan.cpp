@@ -198,10 +198,9 @@ struct Plan
 
     CodePage page;
     std::shared_ptr<const FormPart> formPart;
-    std::string start; // the opening text, upper-cased
-    std::array<bool, 256> isStart{};
-    int startByte = -1;        // the one start byte, when only one byte upper-cases to it
-    bool asciiIsSingle = true; // every ASCII byte is a character of its own
+    const std::string& start = formPart->start;
+    const std::array<bool, 256>& isStart = formPart->isStart;
+    const int& startByte = formPart->startByte;
     std::vector<Step> steps;
     std::vector<Answer> answers; // by application
     std::string answerBytes;     // every answer, one after the other
@@ -218,10 +217,6 @@ struct Plan
 Plan::Plan(PlaceholderForm form, const ProjectRecord& record, const CodePage& codePage)
     : page(codePage), formPart(formPartFor(form, codePage))
 {
-    start = formPart->start;
-    isStart = formPart->isStart;
-    startByte = formPart->startByte;
-    asciiIsSingle = page.asciiIsSingle();
     fast = formPart->fast;
 
     const auto& all = substitutionSteps();
@@ -674,7 +669,7 @@ private:
                 if (piece.size - i >= 8) {
                     std::uint64_t word;
                     std::memcpy(&word, piece.data + i, sizeof word);
-                    if (m_plan.asciiIsSingle && (word & 0x8080808080808080ULL) == 0) {
+                    if (m_plan.page.asciiIsSingle() && (word & 0x8080808080808080ULL) == 0) {
                         i += 8;
                         continue;
                     }

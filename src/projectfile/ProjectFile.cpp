@@ -1,7 +1,6 @@
 #include "ProjectFile.h"
 
 #include "model/AnswerRules.h"
-#include "model/Ascii.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -138,15 +137,9 @@ void writeProject(IniStore& store, const ProjectRecord& record)
         case FieldKind::Flag:
             store.writeBool(section, info.key, record.flag(info.field));
             break;
-        case FieldKind::List: {
-            // A list of one line is stored as it is.
-            const std::string& text = record.text(info.field);
-            if (findLineBreak(text) == std::string::npos)
-                store.writeString(section, info.key, text);
-            else
-                store.writeString(section, info.key, encodeListText(text));
+        case FieldKind::List:
+            store.writeString(section, info.key, encodeListText(record.text(info.field)));
             break;
-        }
         case FieldKind::Folder:
         case FieldKind::Line:
             store.writeString(section, info.key, record.text(info.field));
@@ -166,14 +159,9 @@ ProjectRecord readProject(const IniStore& store)
         case FieldKind::Flag:
             record.setFlag(info.field, store.readBool(section, info.key, flagDefault(info.field)));
             break;
-        case FieldKind::List: {
-            const std::string_view stored = store.readString(section, info.key, "");
-            if (stored.find(kLineBreakCode) == std::string_view::npos)
-                record.setText(info.field, stored);
-            else
-                record.setText(info.field, decodeListText(stored));
+        case FieldKind::List:
+            record.setText(info.field, decodeListText(store.readString(section, info.key, "")));
             break;
-        }
         case FieldKind::Folder:
         case FieldKind::Line:
             record.setText(info.field, store.readString(section, info.key, ""));
