@@ -83,8 +83,10 @@ windows:
 DROP_CAPS = setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search
 AS_USER = $(if $(filter 0,$(shell id -u)),$(DROP_CAPS))
 
-# The longest test programs run in copies of the prefix (see tests/CMakeLists.txt), made once
-# its server has ended and written the registry.
+# The shards of the test program run in copies of the prefix (see tests/CMakeLists.txt), made
+# once its server has ended and written the registry. They mostly wait for their Wine servers, so
+# more of them run at once than there are processors.
+WINE_JOBS ?= 4
 WINE_SERVERS_END = for prefix in $(abspath $(WINDOWS_BUILD))/wine*/; do \
 		$(WINE_ENV) WINEPREFIX=$$prefix wineserver -k 2>/dev/null; done; true
 
@@ -92,7 +94,7 @@ windows-test: windows
 	@$(WINE_SERVERS_END)
 	@$(WINE_ENV) $(AS_USER) wineboot -i >/dev/null 2>&1 || true
 	@$(WINE_ENV) wineserver -w
-	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(JOBS); \
+	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(WINE_JOBS); \
 		status=$$?; $(WINE_SERVERS_END); exit $$status
 
 # The libFuzzer targets (clang, with the address and undefined-behaviour sanitizers).

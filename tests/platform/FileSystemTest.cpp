@@ -479,7 +479,10 @@ TEST(ProgramFolder, IsTheFolderOfThisTest)
     EXPECT_TRUE(folder.is_absolute()) << folder;
     EXPECT_TRUE(folder.has_filename()) << "no trailing separator: " << folder;
     EXPECT_TRUE(fs::equivalent(folder, QUILLOMAT_BIN_DIR)) << folder;
-    EXPECT_TRUE(fs::exists(folder / "platform_tests.exe"));
+    wchar_t program[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    EXPECT_TRUE(fs::equivalent(folder, fs::path(program).parent_path())) << folder;
 }
 
 // Wine takes the active code page from the Unix locale (1252 under C.UTF-8 and the Western
