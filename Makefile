@@ -12,7 +12,8 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
-.PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows windows-test
+.PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows \
+	windows-deps windows-test wine-prefix
 
 all: build
 
@@ -35,11 +36,12 @@ run: build
 
 # Every package is installed first: nothing may be installed while the package tests run dpkg.
 # Then the Linux build, and its tests side by side with the fuzz and Windows builds, which use
-# the processor while the tests mostly wait for the disk; each part's output comes whole.
+# the processor while the tests mostly wait for the disk, and the Wine prefix made meanwhile;
+# each part's output comes whole.
 test:
 	@scripts/install-deps --windows
 	@$(MAKE) --no-print-directory build
-	@$(MAKE) --no-print-directory -j3 --output-sync=target linux-test fuzz-smoke windows-test
+	@$(MAKE) --no-print-directory -j4 --output-sync=target linux-test fuzz-smoke windows-test
 
 # The Linux tests of the last build.
 linux-test:
@@ -67,8 +69,10 @@ asan: deps
 WINDOWS_BUILD ?= build-windows
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 
-windows:
+windows-deps:
 	@scripts/install-deps --windows
+
+windows: windows-deps
 	@cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release $(RELEASE_FLAGS) -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -90,10 +94,14 @@ WINE_JOBS ?= 4
 WINE_SERVERS_END = for prefix in $(abspath $(WINDOWS_BUILD))/wine*/; do \
 		$(WINE_ENV) WINEPREFIX=$$prefix wineserver -k 2>/dev/null; done; true
 
-windows-test: windows
+# The prefix is made (or brought up to date) while the Windows build compiles.
+wine-prefix: windows-deps
+	@mkdir -p $(WINDOWS_BUILD)
 	@$(WINE_SERVERS_END)
 	@$(WINE_ENV) $(AS_USER) wineboot -i >/dev/null 2>&1 || true
 	@$(WINE_ENV) wineserver -w
+
+windows-test: windows wine-prefix
 	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(WINE_JOBS); \
 		status=$$?; $(WINE_SERVERS_END); exit $$status
 
