@@ -9,6 +9,9 @@ GENERATOR  ?= Ninja
 BUILD_TYPE ?= Release
 RELEASE_FLAGS = -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests wait for the disk, for dpkg and for the Wine server more than they compute: twice as
+# many run at once as there are processors.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
@@ -45,7 +48,7 @@ test:
 
 # The Linux tests of the last build.
 linux-test:
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
 package: build
@@ -88,9 +91,7 @@ DROP_CAPS = setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-da
 AS_USER = $(if $(filter 0,$(shell id -u)),$(DROP_CAPS))
 
 # The shards of the test program run in copies of the prefix (see tests/CMakeLists.txt), made
-# once its server has ended and written the registry. They mostly wait for their Wine servers, so
-# more of them run at once than there are processors.
-WINE_JOBS ?= 4
+# once its server has ended and written the registry.
 WINE_SERVERS_END = for prefix in $(abspath $(WINDOWS_BUILD))/wine*/; do \
 		$(WINE_ENV) WINEPREFIX=$$prefix wineserver -k 2>/dev/null; done; true
 
@@ -102,7 +103,7 @@ wine-prefix: windows-deps
 	@$(WINE_ENV) wineserver -w
 
 windows-test: windows wine-prefix
-	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(WINE_JOBS); \
+	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(TEST_JOBS); \
 		status=$$?; $(WINE_SERVERS_END); exit $$status
 
 # The libFuzzer targets (clang, with the address and undefined-behaviour sanitizers).
