@@ -1,5 +1,6 @@
 #include "cli/CliCheck.h"
 
+#include "CliTestHelpers.h"
 #include "TestSupport.h"
 #include "cli/Cli.h"
 #include "platform/FileSystem.h"
@@ -11,8 +12,6 @@ namespace quillomat::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kCli = fs::path(QUILLOMAT_BIN_DIR) / "quillomat-cli";
 
 // A project answering Topic and listing two discoveries, and two text templates: letter 1
 // names discovery 3 and a misspelt placeholder, letter 2 uses the product.
@@ -40,7 +39,7 @@ protected:
 
     CommandResult run(std::vector<std::string> args) const
     {
-        args.insert(args.begin(), kCli.string());
+        args.insert(args.begin(), kCli);
         return runCommand(args);
     }
 
@@ -170,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StrictCase{"UnansweredQuestion", "", "With <product>.\r\n", kExitFailure, kExitFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct UsageCase
+struct CheckUsageCase
 {
     const char* name;
     std::vector<std::string> args;
     std::string message;
 };
 
-class CliCheckUsageTest : public CliCheckTest, public ::testing::WithParamInterface<UsageCase>
+class CliCheckUsageTest : public CliCheckTest, public ::testing::WithParamInterface<CheckUsageCase>
 {
 };
 
@@ -191,11 +190,11 @@ TEST_P(CliCheckUsageTest, WrongCommandLineExitsWithTwo)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, CliCheckUsageTest,
     ::testing::Values(
-        UsageCase{"NoProject", {"check"}, "check needs a PROJECT"},
-        UsageCase{"Output", {"check", "a.prj", "--output", "x"}, "unknown option \"--output\""},
-        UsageCase{"Strict", {"check", "a.prj", "--strict"}, "unknown option \"--strict\""},
-        UsageCase{"BadKind", {"check", "a.prj", "--kind", "pdf"}, "unknown kind \"pdf\": use all, html or text"},
-        UsageCase{"TwoProjects", {"check", "a.prj", "b.prj"}, "check takes one PROJECT, not also \"b.prj\""}),
+        CheckUsageCase{"NoProject", {"check"}, "check needs a PROJECT"},
+        CheckUsageCase{"Output", {"check", "a.prj", "--output", "x"}, "unknown option \"--output\""},
+        CheckUsageCase{"Strict", {"check", "a.prj", "--strict"}, "unknown option \"--strict\""},
+        CheckUsageCase{"BadKind", {"check", "a.prj", "--kind", "pdf"}, "unknown kind \"pdf\": use all, html or text"},
+        CheckUsageCase{"TwoProjects", {"check", "a.prj", "b.prj"}, "check takes one PROJECT, not also \"b.prj\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliCheckTest, MissingProjectIsAFailure)

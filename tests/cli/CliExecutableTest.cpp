@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCli = QUILLOMAT_BIN_DIR "/quillomat-cli";
-
 TEST(CliExecutable, HelpAndUsage)
 {
     const CommandResult help = runCommand({kCli, "--help"});

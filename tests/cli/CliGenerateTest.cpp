@@ -1,3 +1,4 @@
+#include "CliTestHelpers.h"
 #include "RunTestSupport.h"
 #include "TestSupport.h"
 #include "cli/Cli.h"
@@ -14,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCli = fs::path(QUILLOMAT_BIN_DIR) / "quillomat-cli";
 const std::string kProduced = "The sales letters have been successfully produced!\n";
 
 std::vector<std::string> sorted(std::vector<std::string> names)
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliGenerateTest, HelpPrintsTheUsageOnStdout)
 {
     for (const std::vector<std::string>& argv :
-         {std::vector<std::string>{kCli.string(), "generate", "--help"}, {kCli.string(), "--help"}}) {
+         {std::vector<std::string>{kCli, "generate", "--help"}, {kCli, "--help"}}) {
         const CommandResult result = runCommand(argv);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, cliUsage());

@@ -1,6 +1,7 @@
 // quillomat-cli processes that run side by side, are killed or are interrupted: no temporary
 // file of a replacement is left behind, and none is taken from a process still writing it.
 
+#include "CliTestHelpers.h"
 #include "TestSupport.h"
 #include "model/ProjectRecord.h"
 #include "projectfile/ProjectFile.h"
@@ -30,8 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 #if QUILLOMAT_POSIX_FAULTS
-
-const std::string kCli = QUILLOMAT_BIN_DIR "/quillomat-cli";
 
 bool isTemporary(const std::string& name)
 {

@@ -8,6 +8,9 @@
 
 namespace quillomat::test {
 
+// The quillomat-cli built beside the tests.
+inline const std::string kCli = QUILLOMAT_BIN_DIR "/quillomat-cli";
+
 struct CliRun
 {
     int exitCode;
