@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every form of a template: chosen by the answers where it stays inside a sentence, and its
 // alternatives' own sentences where it holds whole sentences or lines.
-struct LineCase
+struct ContextLineCase
 {
     const char* name;
     std::string_view templateText;
@@ -99,18 +99,18 @@ struct LineCase
     std::string_view expected;
 };
 
-void PrintTo(const LineCase& row, std::ostream* os)
+void PrintTo(const ContextLineCase& row, std::ostream* os)
 {
     *os << row.name;
 }
 
-class ContextLineTest : public ::testing::TestWithParam<LineCase>
+class ContextLineTest : public ::testing::TestWithParam<ContextLineCase>
 {
 };
 
 TEST_P(ContextLineTest, FilledWithTheAnswersAsTheyStand)
 {
-    const LineCase& row = GetParam();
+    const ContextLineCase& row = GetParam();
     const AnswerContexts contexts(texts({row.templateText}), kPage);
     ProjectRecord record;
     for (const auto& [field, answer] : row.answers)
@@ -128,62 +128,62 @@ constexpr std::string_view kBlockForm =
 INSTANTIATE_TEST_SUITE_P(
     Answers, ContextLineTest,
     ::testing::Values(
-        LineCase{"Answered",
-                 "Buy <product> for <practitioners>.\r\n",
-                 Field::Product,
-                 {{Field::Product, "Crumb"}, {Field::practitioners, "bakers"}},
-                 "Buy Crumb for bakers."},
-        LineCase{"EmptyAnswerByItsName",
-                 "Buy <product> for <practitioners>.\r\n",
-                 Field::Product,
-                 {{Field::practitioners, "bakers"}},
-                 "Buy [product] for bakers."},
-        LineCase{"BlanksAreNoAnswer",
-                 "Buy <product> now.\r\n",
-                 Field::Product,
-                 {{Field::Product, "   "}},
-                 "Buy [product] now."},
-        LineCase{
+        ContextLineCase{"Answered",
+                        "Buy <product> for <practitioners>.\r\n",
+                        Field::Product,
+                        {{Field::Product, "Crumb"}, {Field::practitioners, "bakers"}},
+                        "Buy Crumb for bakers."},
+        ContextLineCase{"EmptyAnswerByItsName",
+                        "Buy <product> for <practitioners>.\r\n",
+                        Field::Product,
+                        {{Field::practitioners, "bakers"}},
+                        "Buy [product] for bakers."},
+        ContextLineCase{"BlanksAreNoAnswer",
+                        "Buy <product> now.\r\n",
+                        Field::Product,
+                        {{Field::Product, "   "}},
+                        "Buy [product] now."},
+        ContextLineCase{
             "PluralSpelling", "Made for <practitioner>s.\r\n", Field::practitioners, {}, "Made for [practitioners]."},
-        LineCase{"CountOne",
-                 kCountForm,
-                 Field::Topic,
-                 {{Field::Topic, "golf"}, {Field::Facts, "a"}},
-                 "One fact about golf for you."},
-        LineCase{"CountSeveral",
-                 kCountForm,
-                 Field::Topic,
-                 {{Field::Topic, "golf"}, {Field::Facts, "a\r\nb"}},
-                 "Facts about golf for you."},
-        LineCase{"CountNone", kCountForm, Field::Topic, {}, "Nothing about [activity] for you."},
+        ContextLineCase{"CountOne",
+                        kCountForm,
+                        Field::Topic,
+                        {{Field::Topic, "golf"}, {Field::Facts, "a"}},
+                        "One fact about golf for you."},
+        ContextLineCase{"CountSeveral",
+                        kCountForm,
+                        Field::Topic,
+                        {{Field::Topic, "golf"}, {Field::Facts, "a\r\nb"}},
+                        "Facts about golf for you."},
+        ContextLineCase{"CountNone", kCountForm, Field::Topic, {}, "Nothing about [activity] for you."},
         // A presence form that is its whole line shows its words even while the answer is empty.
-        LineCase{"PresenceAloneEmpty", kPresence, Field::price, {}, "Your price: [price]"},
-        LineCase{"PresenceAlone", kPresence, Field::price, {{Field::price, "$49"}}, "Your price: $49"},
-        LineCase{
+        ContextLineCase{"PresenceAloneEmpty", kPresence, Field::price, {}, "Your price: [price]"},
+        ContextLineCase{"PresenceAlone", kPresence, Field::price, {{Field::price, "$49"}}, "Your price: $49"},
+        ContextLineCase{
             "InlineIf", kInlineElse, Field::contact, {{Field::contact, "me@x.example"}}, "Write to me@x.example soon."},
-        LineCase{"InlineElse", kInlineElse, Field::contact, {}, "Write back soon."},
-        LineCase{"FormOfWholeSentences", kBlockForm, Field::guarantee, {}, "My promise: [guarantee]."},
-        LineCase{
+        ContextLineCase{"InlineElse", kInlineElse, Field::contact, {}, "Write back soon."},
+        ContextLineCase{"FormOfWholeSentences", kBlockForm, Field::guarantee, {}, "My promise: [guarantee]."},
+        ContextLineCase{
             "ListEmpty", "* <fact #> (<product>)\r\n", Field::Facts, {{Field::Product, "Crumb"}}, "* [fact] (Crumb)"},
-        LineCase{"ListOneItem", "* <fact #>\r\n", Field::Facts, {{Field::Facts, "Salt"}}, "* Salt"},
-        LineCase{"ListMore",
-                 "* <fact #>\r\n",
-                 Field::Facts,
-                 {{Field::Facts, "Salt\r\nTime\r\nHeat"}},
-                 "* Salt ... and 2 more"},
+        ContextLineCase{"ListOneItem", "* <fact #>\r\n", Field::Facts, {{Field::Facts, "Salt"}}, "* Salt"},
+        ContextLineCase{"ListMore",
+                        "* <fact #>\r\n",
+                        Field::Facts,
+                        {{Field::Facts, "Salt\r\nTime\r\nHeat"}},
+                        "* Salt ... and 2 more"},
         // Two lists on one line: the same item of each.
-        LineCase{"TwoLists",
-                 "\"<testimonial quote #>\" -- <testimonial name #>\r\n",
-                 Field::Testimonials,
-                 {{Field::Testimonials, "Great\r\nFine"}, {Field::TestimonialAuthors, "Ann"}},
-                 "\"Great\" -- Ann ... and 1 more"},
+        ContextLineCase{"TwoLists",
+                        "\"<testimonial quote #>\" -- <testimonial name #>\r\n",
+                        Field::Testimonials,
+                        {{Field::Testimonials, "Great\r\nFine"}, {Field::TestimonialAuthors, "Ann"}},
+                        "\"Great\" -- Ann ... and 1 more"},
         // The bonus lists show from item 3: bonus 1 and 2 have questions of their own.
-        LineCase{"BonusesFromThree",
-                 "* <bonus #>: <bonus # description>\r\n",
-                 Field::Bonuses,
-                 {{Field::Bonuses, "A\r\nB\r\nC\r\nD"}, {Field::BonusesDescriptions, "a\r\nb\r\nc"}},
-                 "* C: c ... and 1 more"},
-        LineCase{"NoSentenceNoLine", "Nothing here.\r\n", Field::Product, {{Field::Product, "Crumb"}}, ""}));
+        ContextLineCase{"BonusesFromThree",
+                        "* <bonus #>: <bonus # description>\r\n",
+                        Field::Bonuses,
+                        {{Field::Bonuses, "A\r\nB\r\nC\r\nD"}, {Field::BonusesDescriptions, "a\r\nb\r\nc"}},
+                        "* C: c ... and 1 more"},
+        ContextLineCase{"NoSentenceNoLine", "Nothing here.\r\n", Field::Product, {{Field::Product, "Crumb"}}, ""}));
 
 TEST(AnswerContextTest, ShortNamesReadAsThePlaceholders)
 {

@@ -1,5 +1,6 @@
 #include "generation/AnswerFit.h"
 
+#include "TemplateEntries.h"
 #include "TestSupport.h"
 #include "generation/Check.h"
 
@@ -142,10 +143,6 @@ TEST(StatedNumberTest, TheNounAgreesWithOne)
     EXPECT_FALSE(statedNumber("several"));
     EXPECT_FALSE(statedNumber(""));
 }
-
-const TemplateEntry kText1{1, TemplateKind::Text};
-const TemplateEntry kText2{2, TemplateKind::Text};
-const TemplateEntry kHtml1{1, TemplateKind::Html};
 
 // Answer-fit findings of the check over templates a test writes.
 class AnswerFitCheckTest : public ::testing::Test

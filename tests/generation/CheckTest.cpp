@@ -1,5 +1,6 @@
 #include "generation/Check.h"
 
+#include "TemplateEntries.h"
 #include "TestSupport.h"
 #include "projectfile/ProjectFile.h"
 
@@ -13,10 +14,6 @@ namespace quillomat::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const TemplateEntry kHtml1{1, TemplateKind::Html};
-const TemplateEntry kText1{1, TemplateKind::Text};
-const TemplateEntry kText2{2, TemplateKind::Text};
 
 // A template folder holding only the templates a test writes, a run over those, and an
 // output folder that does not exist yet.
@@ -57,7 +54,7 @@ std::vector<FindingKind> kinds(const std::vector<Finding>& findings)
     return out;
 }
 
-std::vector<std::string> fileNames(const std::vector<LetterUse>& letters)
+std::vector<std::string> letterNames(const std::vector<LetterUse>& letters)
 {
     std::vector<std::string> out;
     for (const LetterUse& use : letters)
@@ -84,11 +81,11 @@ TEST_F(CheckTest, UnansweredQuestionsComeInRecordOrderWithTheLettersUsingThem)
 
     ASSERT_EQ(kinds(findings), (std::vector{FindingKind::Unanswered, FindingKind::Unanswered}));
     EXPECT_EQ(findings[0].field, Field::Product);
-    EXPECT_EQ(fileNames(findings[0].letters),
+    EXPECT_EQ(letterNames(findings[0].letters),
               (std::vector<std::string>{"Template1.txt", "Template2.txt", "Template1.html"}));
     EXPECT_EQ(letterNumbers(findings[0].letters), (std::vector{1, 2}));
     EXPECT_EQ(findings[1].field, Field::tool);
-    EXPECT_EQ(fileNames(findings[1].letters), std::vector<std::string>{"Template1.txt"});
+    EXPECT_EQ(letterNames(findings[1].letters), std::vector<std::string>{"Template1.txt"});
 }
 
 struct AddressCase
@@ -116,7 +113,7 @@ TEST_P(SalesAddressTest, OnlyWebAndMailAddressesPassQuietly)
     ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::UnsafeAddress});
     EXPECT_EQ(findings[0].field, Field::Location);
     EXPECT_EQ(findings[0].answer, GetParam().address);
-    EXPECT_EQ(fileNames(findings[0].letters), (std::vector<std::string>{"Template1.html", "Template2.txt"}));
+    EXPECT_EQ(letterNames(findings[0].letters), (std::vector<std::string>{"Template1.html", "Template2.txt"}));
     EXPECT_FALSE(stopsTheRun(findings[0]));
 }
 

@@ -2,6 +2,7 @@
 // the record written out line by line before the steps fill them.
 
 #include "RunTestSupport.h"
+#include "TemplateEntries.h"
 #include "TestSupport.h"
 #include "generation/GenerationRun.h"
 
@@ -41,8 +42,6 @@ TEST_P(ListLinesRunTest, WritesTheLineOncePerItem)
     EXPECT_EQ(letterOfOneTemplate(dir.path(), record, c.kind, c.templateBytes), c.letterBytes);
 }
 
-constexpr TemplateKind kText = TemplateKind::Text;
-constexpr TemplateKind kHtml = TemplateKind::Html;
 const std::pair<Field, std::string> kThreeDiscoveries{Field::Discoveries, "wax\nfelt\nbrush"};
 
 // A discovery of 79 characters: sixteen words of four letters, wrapped after the thirteenth.

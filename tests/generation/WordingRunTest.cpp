@@ -2,6 +2,7 @@
 // lists of 0, 1, 2 and 12 items and for answers empty and given.
 
 #include "RunTestSupport.h"
+#include "TemplateEntries.h"
 #include "TestSupport.h"
 #include "generation/GenerationRun.h"
 
@@ -49,9 +50,6 @@ TEST_P(WordingRunTest, WritesTheWordingTheAnswersChoose)
         record.setText(field, text);
     EXPECT_EQ(letterOfOneTemplate(dir.path(), record, c.kind, c.templateBytes), c.letterBytes);
 }
-
-constexpr TemplateKind kText = TemplateKind::Text;
-constexpr TemplateKind kHtml = TemplateKind::Html;
 
 // One template for every count: the heading's wording and the list below it.
 const std::string kFactsText = "[none <fact #>: No facts yet. | one: A fact: | several: Facts like these:]\r\n"
