@@ -3,6 +3,7 @@
 // of a list must show where the letters present that list, and the sales page's address
 // must stay whole (text) and be a link (HTML).
 
+#include "ShippedFiles.h"
 #include "TemplateCheck.h"
 #include "TestSupport.h"
 #include "generation/GenerationRun.h"
@@ -25,9 +26,6 @@ using namespace quillomat::templatecheck;
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kExamples = QUILLOMAT_SOURCE_DIR "/examples";
-const fs::path kTemplateFolder = QUILLOMAT_SOURCE_DIR "/Templates";
 
 std::vector<std::string> sampleProjects()
 {

@@ -1,6 +1,7 @@
 // The sample project in examples/: written exactly as the program writes a project file,
 // every answer filled, and enough list items for every numbered placeholder of the templates.
 
+#include "ShippedFiles.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "projectfile/ProjectFile.h"
@@ -11,11 +12,10 @@
 #include <vector>
 
 using namespace quillomat;
+using namespace quillomat::templatecheck;
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kSampleProject = QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj";
 
 std::vector<std::string> crLfLines(const std::string& bytes)
 {

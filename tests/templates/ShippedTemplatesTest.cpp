@@ -1,6 +1,7 @@
 // The hundred templates that ship with the program, and the letters they give for the
 // sample project.
 
+#include "ShippedFiles.h"
 #include "TemplateCheck.h"
 #include "TestSupport.h"
 #include "generation/GenerationRun.h"
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kTemplateFolder = QUILLOMAT_SOURCE_DIR "/Templates";
-const fs::path kSampleProject = QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj";
 const fs::path kSampleLetterFolder = QUILLOMAT_SOURCE_DIR "/docs/sample-letters";
 
 // Even a short email should draw on several answers, not just the product's name.
