@@ -25,11 +25,6 @@ using namespace quillomat::test;
 
 namespace {
 
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 using Kind = ScriptedDialogs::Kind;
 
 QList<Kind> kinds(const QList<ScriptedDialogs::Shown>& shown)

@@ -22,16 +22,6 @@ namespace {
 
 using Kind = ScriptedDialogs::Kind;
 
-// What the window looked like at each step of a run.
-struct Step
-{
-    int percent;
-    bool mainEnabled;
-    bool progressVisible;
-    bool progressEnabled;
-    int barValue;
-};
-
 } // namespace
 
 class RunTest : public QObject, protected WindowFixture
@@ -456,6 +446,15 @@ private:
         QVERIFY(!m_wizard->form->findChild<TProgressForm*>());
     }
 
+    // What the window looked like at each step of a run.
+    struct Step
+    {
+        int percent;
+        bool mainEnabled;
+        bool progressVisible;
+        bool progressEnabled;
+        int barValue;
+    };
     QList<Step> m_steps;
 };
 

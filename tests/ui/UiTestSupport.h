@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillomat::test {
 
@@ -61,6 +62,12 @@ inline void setUpTestApplication()
 inline void clearSettings()
 {
     QSettings().clear();
+}
+
+// Text of the core (UTF-8) as Qt holds it.
+inline QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline QString qpath(const std::filesystem::path& path)

@@ -33,11 +33,6 @@ using namespace quillomat::test;
 
 namespace {
 
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The page (0 to kFinishPage) that holds `widget`, or -1.
 int pageOf(const QTabWidget* pages, const QWidget* widget)
 {
