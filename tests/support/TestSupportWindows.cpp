@@ -127,7 +127,9 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::string_view 
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+    // Without a console: the child's output goes to the files anyway, and under Wine a console
+    // is a conhost process for every run, which made the Windows tests half as slow again.
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process);
     const std::string startError = started ? std::string() : lastErrorText("cannot run " + argv[0]);
     if (started) {
