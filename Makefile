@@ -37,13 +37,13 @@ nogui: deps
 run: build
 	$(BUILD)/bin/quillomat
 
-# Every package is installed first: nothing may be installed while the package tests run dpkg.
-# Then the Linux build, and its tests side by side with the fuzz and Windows builds, which use
-# the processor while the tests mostly wait for the disk, and the Wine prefix made meanwhile;
-# each part's output comes whole.
+# What the Linux build needs is installed first, and what the Windows build needs while the Linux
+# build compiles: nothing may be installed once the package tests run dpkg. Then the Linux tests
+# side by side with the fuzz and Windows builds, which use the processor while the tests mostly
+# wait for the disk, and the Wine prefix made meanwhile; each part's output comes whole.
 test:
-	@scripts/install-deps --windows
-	@$(MAKE) --no-print-directory build
+	@scripts/install-deps
+	@$(MAKE) --no-print-directory -j2 --output-sync=line build windows-deps
 	@$(MAKE) --no-print-directory -j4 --output-sync=target linux-test fuzz-smoke windows-test
 
 # The Linux tests of the last build.
