@@ -16,16 +16,21 @@ TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
 .PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows \
-	windows-deps windows-test wine-prefix
+	windows-deps windows-test wine-prefix test-linux-packages test-windows-packages test-linux-build test-linux \
+	test-fuzz-build test-fuzz test-windows-build test-wine-prefix test-windows
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+define linux-build
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
+endef
+
+build: deps
+	$(linux-build)
 
 # The core and quillomat-cli built and tested without Qt. `make test` proves the same without
 # compiling them twice (the test core_needs_no_qt); this is the whole build, by hand.
@@ -37,18 +42,42 @@ nogui: deps
 run: build
 	$(BUILD)/bin/quillomat
 
-# What the Linux build needs is installed first, and what the Windows build needs while the Linux
-# build compiles: nothing may be installed once the package tests run dpkg. Then the Linux tests
-# side by side with the fuzz and Windows builds, which use the processor while the tests mostly
-# wait for the disk, and the Wine prefix made meanwhile; each part's output comes whole.
+# Every part starts as soon as what it needs is there. The packages are installed one apt run at
+# a time, the Linux ones first: the fuzz build (clang only) compiles meanwhile, and the Linux
+# build while the Windows packages are installed. The Linux tests wait for every package, since
+# nothing may be installed while the package tests run dpkg; they run beside the Windows build,
+# the fuzz run and the Windows tests, which use the processor while they wait for the disk.
+# Each part's output comes whole.
 test:
+	@scripts/install-deps --compilers
+	@$(MAKE) --no-print-directory -j6 --output-sync=target test-linux test-fuzz test-windows
+
+test-linux-packages:
 	@scripts/install-deps
-	@$(MAKE) --no-print-directory -j2 --output-sync=line build windows-deps
-	@$(MAKE) --no-print-directory -j4 --output-sync=target linux-test fuzz-smoke windows-test
+test-windows-packages: test-linux-packages
+	@scripts/install-deps --windows
+test-linux-build: test-linux-packages
+	$(linux-build)
+test-linux: test-linux-build test-windows-packages
+	$(linux-tests)
+test-fuzz-build:
+	$(fuzz-targets)
+test-fuzz: test-fuzz-build
+	$(fuzz-smoke-run)
+test-windows-build: test-windows-packages
+	$(windows-build)
+test-wine-prefix: test-windows-packages
+	$(wine-boot)
+test-windows: test-windows-build test-wine-prefix
+	$(windows-tests)
 
 # The Linux tests of the last build.
-linux-test:
+define linux-tests
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
+endef
+
+linux-test:
+	$(linux-tests)
 
 # The Debian package, quillomat_VERSION_ARCH.deb, in this folder.
 package: build
@@ -75,7 +104,7 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVE
 windows-deps:
 	@scripts/install-deps --windows
 
-windows: windows-deps
+define windows-build
 	@cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release $(RELEASE_FLAGS) -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -84,6 +113,10 @@ windows: windows-deps
 	@if [ -f LICENSE ]; then cp LICENSE $(WINDOWS_BUILD)/zip/quillomat/; fi
 	@cd $(WINDOWS_BUILD)/zip && cmake -E tar cf ../quillomat-cli-windows-x64.zip --format=zip quillomat
 	@echo "$(WINDOWS_BUILD)/quillomat-cli-windows-x64.zip"
+endef
+
+windows: windows-deps
+	$(windows-build)
 
 # Wine keeps the read-only attribute in the permission bits, which root ignores: as root,
 # Wine and its server run without the capabilities that override them, as Windows would.
@@ -96,15 +129,23 @@ WINE_SERVERS_END = for prefix in $(abspath $(WINDOWS_BUILD))/wine*/; do \
 		$(WINE_ENV) WINEPREFIX=$$prefix wineserver -k 2>/dev/null; done; true
 
 # The prefix is made (or brought up to date) while the Windows build compiles.
-wine-prefix: windows-deps
+define wine-boot
 	@mkdir -p $(WINDOWS_BUILD)
 	@$(WINE_SERVERS_END)
 	@$(WINE_ENV) $(AS_USER) wineboot -i >/dev/null 2>&1 || true
 	@$(WINE_ENV) wineserver -w
+endef
 
-windows-test: windows wine-prefix
+define windows-tests
 	cd $(WINDOWS_BUILD) && $(WINE_ENV) $(AS_USER) ctest --output-on-failure -j $(TEST_JOBS); \
 		status=$$?; $(WINE_SERVERS_END); exit $$status
+endef
+
+wine-prefix: windows-deps
+	$(wine-boot)
+
+windows-test: windows wine-prefix
+	$(windows-tests)
 
 # The libFuzzer targets (clang, with the address and undefined-behaviour sanitizers).
 # `make fuzz` runs each for FUZZ_SECONDS, keeping new inputs in build-fuzz/corpus-NAME;
@@ -113,10 +154,18 @@ FUZZ_BUILD         ?= build-fuzz
 FUZZ_SECONDS       ?= 180
 FUZZ_SMOKE_SECONDS ?= 20
 
-fuzz-build: deps
+define fuzz-targets
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE= -DQUILLOMAT_FUZZ=ON \
 		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_TESTS=OFF -DQUILLOMAT_BENCH=OFF
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-projectfile fuzz-letter
+endef
+
+define fuzz-smoke-run
+	@scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+endef
+
+fuzz-build: deps
+	$(fuzz-targets)
 
 fuzz: fuzz-build
 	@for t in projectfile letter; do \
@@ -126,7 +175,7 @@ fuzz: fuzz-build
 	done
 
 fuzz-smoke: fuzz-build
-	@scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+	$(fuzz-smoke-run)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
