@@ -4,6 +4,7 @@
 #include "generation/PlaceholderScan.h"
 #include "generation/TemplateSentences.h"
 #include "generation/Wording.h"
+#include "model/Ascii.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
@@ -13,21 +14,6 @@
 namespace quillomat {
 
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
 
 // A list line as the letters write it whatever its range: "<fact #..3>" is "<fact #>".
 std::string withoutRanges(std::string_view text, const CodePage& codePage)
@@ -178,7 +164,7 @@ std::string shortName(Field field)
     // "bonus # description" reads "bonus description".
     for (std::size_t twice = name.find("  "); twice != npos; twice = name.find("  "))
         name.erase(twice, 1);
-    return std::string(trimmed(name));
+    return std::string(trimmed(name, " "));
 }
 
 std::vector<TemplateText> readTemplateTexts(const std::filesystem::path& folder)

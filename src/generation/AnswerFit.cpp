@@ -1,5 +1,7 @@
 #include "AnswerFit.h"
 
+#include "model/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -13,11 +15,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool isLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 bool isUpper(char c)
 {
     return c >= 'A' && c <= 'Z';
@@ -26,11 +23,6 @@ bool isUpper(char c)
 bool isLower(char c)
 {
     return c >= 'a' && c <= 'z';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 char lowered(char c)
@@ -62,7 +54,7 @@ std::string_view tagName(std::string_view text, std::size_t open, std::size_t cl
     if (start < close && text[start] == '/')
         ++start;
     std::size_t end = start;
-    while (end < close && (isLower(text[end]) || isUpper(text[end]) || isDigit(text[end])))
+    while (end < close && (isLower(text[end]) || isUpper(text[end]) || isAsciiDigit(text[end])))
         ++end;
     return text.substr(start, end - start);
 }
@@ -157,15 +149,6 @@ bool sentenceGoesOn(std::string_view text, std::size_t end, bool html)
     return false;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string_view> words(std::string_view text)
 {
     std::vector<std::string_view> result;
@@ -206,7 +189,7 @@ PlaceholderContext placeholderContext(std::string_view text, std::size_t offset,
 
 bool isSentence(std::string_view answer)
 {
-    const std::string_view text = trimmed(answer);
+    const std::string_view text = trimmed(answer, " \t");
     return !text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?');
 }
 
@@ -243,14 +226,14 @@ bool isCalendarName(std::string_view word)
 
 std::optional<std::string> loweredFirstLetter(std::string_view answer)
 {
-    const std::string_view text = trimmed(answer);
+    const std::string_view text = trimmed(answer, " \t");
     const std::vector<std::string_view> all = words(text);
     if (all.empty() || !isUpper(all.front().front()))
         return std::nullopt;
     const std::string_view first = all.front();
     if (first == "I" || first.starts_with("I'") || isCalendarName(first))
         return std::nullopt;
-    if (std::any_of(first.begin() + 1, first.end(), [](char c) { return isUpper(c) || isDigit(c); }))
+    if (std::any_of(first.begin() + 1, first.end(), [](char c) { return isUpper(c) || isAsciiDigit(c); }))
         return std::nullopt;
     if (all.size() > 1 && std::all_of(all.begin(), all.end(), [](std::string_view word) {
             return isUpper(word.front()) || isSmallWord(word) || !isLower(word.front());
@@ -263,7 +246,7 @@ std::optional<std::string> loweredFirstLetter(std::string_view answer)
 
 std::optional<std::string> withoutFinalStop(std::string_view answer)
 {
-    const std::string_view text = trimmed(answer);
+    const std::string_view text = trimmed(answer, " \t");
     if (text.size() < 2 || text.back() != '.' || text[text.size() - 2] == '.')
         return std::nullopt;
     const std::vector<std::string_view> all = words(text);
@@ -286,12 +269,12 @@ std::optional<StatedNumber> statedNumber(std::string_view answer)
     while (start < answer.size() && isBlank(answer[start]))
         ++start;
     std::size_t end = start;
-    while (end < answer.size() && (isDigit(answer[end]) || isLower(answer[end]) || isUpper(answer[end])))
+    while (end < answer.size() && (isAsciiDigit(answer[end]) || isLower(answer[end]) || isUpper(answer[end])))
         ++end;
     const std::string_view word = answer.substr(start, end - start);
     if (word.empty())
         return std::nullopt;
-    if (std::all_of(word.begin(), word.end(), isDigit)) {
+    if (std::all_of(word.begin(), word.end(), isAsciiDigit)) {
         if (word.size() > 6)
             return std::nullopt;
         std::size_t value = 0;

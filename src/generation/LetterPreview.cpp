@@ -4,6 +4,7 @@
 #include "generation/ListLines.h"
 #include "generation/PlaceholderScan.h"
 #include "generation/TextLines.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,11 +38,6 @@ std::optional<Field> markerAt(std::string_view text, std::size_t& length)
         return std::nullopt;
     length = static_cast<std::size_t>(end - text.data()) + 1;
     return catalogue()[static_cast<std::size_t>(index)].field;
-}
-
-bool isLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
 }
 
 // The chosen template with a marker, on a line of its own, in place of each item line that
@@ -102,15 +98,6 @@ std::size_t afterLineBreak(std::string_view text, std::size_t at)
     if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
         return at + 2;
     return at < text.size() && isLineBreak(text[at]) ? at + 1 : at;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
@@ -237,7 +224,7 @@ std::map<int, std::string> letterAngles(std::string_view readme)
             continue;
         rest.remove_prefix(1);
         for (std::size_t bar = rest.find('|'); bar != std::string_view::npos; bar = rest.find('|')) {
-            cells.push_back(trimmed(rest.substr(0, bar)));
+            cells.push_back(trimmed(rest.substr(0, bar), " \t"));
             rest.remove_prefix(bar + 1);
         }
         if (cells.size() < 3 || cells[0].empty() ||
@@ -256,14 +243,15 @@ std::string templateTitle(std::string_view templateBytes, std::size_t limit)
         if (startsWithIgnoringCase(templateBytes.substr(i), "<title>")) {
             const std::size_t from = i + 7;
             const std::size_t to = templateBytes.find('<', from);
-            title = plainTitle(trimmed(templateBytes.substr(from, to == std::string_view::npos ? 0 : to - from)));
+            title =
+                plainTitle(trimmed(templateBytes.substr(from, to == std::string_view::npos ? 0 : to - from), " \t"));
             break;
         }
     }
     if (title.empty()) {
         for (const std::string& line : splitLines(templateBytes)) {
-            if (!trimmed(line).empty() && line.front() != '<') {
-                title = std::string(trimmed(line));
+            if (!trimmed(line, " \t").empty() && line.front() != '<') {
+                title = std::string(trimmed(line, " \t"));
                 break;
             }
         }

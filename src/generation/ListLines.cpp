@@ -1,5 +1,7 @@
 #include "ListLines.h"
 
+#include "model/Ascii.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <set>
@@ -11,16 +13,11 @@ namespace {
 
 constexpr std::size_t kMaxNumberDigits = 4;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A decimal number from 1 without leading zeros, of at most kMaxNumberDigits digits.
 std::optional<std::size_t> parseNumber(std::string_view digits)
 {
     if (digits.empty() || digits.size() > kMaxNumberDigits || digits.front() == '0' ||
-        !std::all_of(digits.begin(), digits.end(), isDigit))
+        !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
         return std::nullopt;
     std::size_t value = 0;
     for (const char c : digits)
@@ -103,10 +100,10 @@ private:
             std::size_t end = numberAt;
             if (end < line.size() && line[end] == '#') {
                 ++end;
-                while (end < line.size() && (isDigit(line[end]) || line[end] == '.'))
+                while (end < line.size() && (isAsciiDigit(line[end]) || line[end] == '.'))
                     ++end;
             } else {
-                while (end < line.size() && isDigit(line[end]))
+                while (end < line.size() && isAsciiDigit(line[end]))
                     ++end;
             }
             if (end == numberAt || !matchesAt(line, end, step.closing))

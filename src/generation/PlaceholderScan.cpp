@@ -1,6 +1,7 @@
 #include "PlaceholderScan.h"
 
 #include "generation/ListLines.h"
+#include "model/Ascii.h"
 
 #include <array>
 #include <string>
@@ -9,19 +10,8 @@ namespace quillomat {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
 // Longer text between brackets is prose, not a misspelt placeholder.
 constexpr std::size_t kLongestName = 60;
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 struct Brackets
 {
@@ -83,7 +73,7 @@ bool matchStep(std::string_view text, std::size_t at, PlaceholderForm form, cons
         const std::string& closing = forms.closing[s];
         const std::size_t from = at + opening.size();
         std::size_t end = from;
-        while (end < text.size() && (isDigit(text[end]) || text[end] == '#' || text[end] == '.'))
+        while (end < text.size() && (isAsciiDigit(text[end]) || text[end] == '#' || text[end] == '.'))
             ++end;
         if (end == from || !startsWithIgnoringCase(text, end, closing, codePage))
             continue;

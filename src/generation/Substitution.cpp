@@ -1,6 +1,7 @@
 #include "Substitution.h"
 
 #include "generation/FlatSubstitution.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +15,6 @@ namespace {
 
 using detail::kNoLimit;
 using detail::Replaced;
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // The steps run in record order, each row's spellings in the order the row gives them, with
 // one exception stated here: the numbered steps of a field listed below run right after the

@@ -1,5 +1,6 @@
 #include "generation/FlatSubstitution.h"
 #include "generation/Substitution.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -57,11 +58,6 @@ constexpr std::size_t kMaxPieces = std::size_t{1} << 21;
 
 // The longest placeholder, number included, that the matcher looks at in one go.
 constexpr std::size_t kMaxWindow = 256;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // What a plan takes from the form and the code page alone, made once for each pair that a
 // thread meets and shared by the plans made from it.
@@ -132,7 +128,7 @@ FormPart::FormPart(PlaceholderForm placeholderForm, const CodePage& codePage) : 
         fast = fast && stepOpening.size() > start.size() && stepOpening.compare(0, start.size(), start) == 0 &&
                noStartInside(stepOpening, 1) && noStartInside(closings[i], 0);
         if (steps[i].numbered)
-            fast = fast && !closings[i].empty() && !isDigit(closings[i].front());
+            fast = fast && !closings[i].empty() && !isAsciiDigit(closings[i].front());
     }
     for (int b = 0; b < 256; ++b) {
         const auto u = static_cast<unsigned char>(page.upper(static_cast<char>(b)));
@@ -337,7 +333,7 @@ Plan::Match Plan::firstMatch(const char* text, std::size_t size, Index from) con
         }
         std::size_t digits = 0;
         std::size_t number = 0;
-        while (opening + digits < size && digits <= step.maxDigits && isDigit(text[opening + digits])) {
+        while (opening + digits < size && digits <= step.maxDigits && isAsciiDigit(text[opening + digits])) {
             number = number * 10 + static_cast<std::size_t>(text[opening + digits] - '0');
             ++digits;
         }

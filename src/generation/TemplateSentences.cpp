@@ -2,6 +2,8 @@
 
 #include "generation/PlaceholderScan.h"
 #include "generation/TextLines.h"
+#include "generation/Wording.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,20 +12,6 @@
 namespace quillomat {
 
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-// Forms nest this deep at most, as the wording allows.
-constexpr std::size_t kMaxDepth = 32;
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
 {
@@ -221,7 +209,7 @@ private:
         };
         while (at < m_text.size()) {
             const char c = m_text[at];
-            if (c == '[' && depth < kMaxDepth) {
+            if (c == '[' && depth < kMaxFormDepth) {
                 if (const std::optional<Opening> opening = openingAt(at)) {
                     if (std::optional<Node> node = form(at, *opening, depth + 1)) {
                         flush(at);
@@ -299,14 +287,6 @@ bool holdsListLine(std::string_view text, const CodePage& codePage)
             return true;
     }
     return false;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 // Whether a line holds nothing but placeholders (and punctuation): a link or a name on a line
@@ -422,7 +402,7 @@ private:
         }
         const bool hasForm = !whole.forms.empty();
         if (holdsListLine(text, m_page)) {
-            units.push_back({std::string(trimmed(text)), true, hasForm});
+            units.push_back({std::string(trimmed(text, " ")), true, hasForm});
             lineBefore.reset();
             return;
         }
@@ -432,14 +412,14 @@ private:
             onlyPlaceholders(text, m_page)) {
             TemplateSentence& before = units[*lineBefore];
             before.text += ' ';
-            before.text += trimmed(text);
+            before.text += trimmed(text, " ");
             before.hasForm = before.hasForm || hasForm;
             return;
         }
         std::size_t from = first;
         std::size_t form = 0;
         const auto add = [&](std::size_t to) {
-            const std::string_view sentence = trimmed(text.substr(from, to - from));
+            const std::string_view sentence = trimmed(text.substr(from, to - from), " ");
             if (sentence.empty())
                 return;
             bool withForm = false;

@@ -1,6 +1,7 @@
 #include "Wording.h"
 
 #include "generation/ListLines.h"
+#include "model/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -29,18 +30,9 @@ constexpr std::array<std::pair<std::string_view, Label>, 5> kLabels{{
     {"none", Label::None},
 }};
 
-// Forms nest this deep at most: a deeper opening is text, and so are its "|" and "]". It keeps
-// what a form costs to a fixed amount, whatever the template holds.
-constexpr std::size_t kMaxDepth = 32;
-
 bool isCount(Label label)
 {
     return label == Label::One || label == Label::Several || label == Label::None;
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool isDigitOrDot(char c)
@@ -156,7 +148,7 @@ public:
                 const std::optional<Opening> opening = openingAt(j);
                 if (!opening)
                     continue;
-                if (m_literalDepth > 0 || m_stack.size() >= kMaxDepth) {
+                if (m_literalDepth > 0 || m_stack.size() >= kMaxFormDepth) {
                     ++m_literalDepth;
                     continue;
                 }

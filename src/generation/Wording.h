@@ -35,6 +35,10 @@
 
 namespace quillomat {
 
+// Forms nest this deep at most: a deeper opening is text, and so are its "|" and "]". It keeps
+// what a form costs to a fixed amount, whatever the template holds.
+inline constexpr std::size_t kMaxFormDepth = 32;
+
 // Whether the text a form leaves out takes its line breaks with it (the letter) or keeps
 // them, so that every line stays where the template has it (the check, which names lines).
 enum class LeftOutLines
