@@ -162,7 +162,7 @@ FUZZ_SMOKE_SECONDS ?= 20
 
 define fuzz-targets
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE= -DQUILLOMAT_FUZZ=ON \
-		-DQUILLOMAT_GUI=OFF -DQUILLOMAT_TESTS=OFF -DQUILLOMAT_BENCH=OFF $(WHOLE_BUILD)
+		$(WHOLE_BUILD)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-projectfile fuzz-letter
 endef
 
