@@ -4,6 +4,7 @@
 #include "messages/Messages.h"
 #include "platform/FileSystem.h"
 #include "ui/Application.h"
+#include "ui/QtText.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -19,11 +20,6 @@
 namespace quillomat {
 
 namespace {
-
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The question a finding leads to: the one it names, the Welcome page's choices for a run with
 // nothing chosen, the output folder for what stops the letters being written there.

@@ -12,6 +12,7 @@
 #include "ui/PreviewWindow.h"
 #include "ui/ProgressForm.h"
 #include "ui/ProjectCommands.h"
+#include "ui/QtText.h"
 #include "ui/WizardPages.h"
 #include "ui/WrittenLetters.h"
 
@@ -49,16 +50,6 @@ constexpr int kLastPage = static_cast<int>(kPageCount) - 1;
 // each question, its field and the line of the letters under it.
 constexpr int kPageControlTop = kBannerSize.height() + 8;
 constexpr QSize kPageControlSize(713, kButtonRowTop - kPageControlTop);
-
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString fromPath(const std::filesystem::path& path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
 
 // The path of a chosen folder as the output folder field shows it: native separators
 // and no separator at the end unless the folder is a root.

@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorBox.h"
+#include "ui/QtText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,11 +21,6 @@ const QString kLastFolderKey = QStringLiteral("lastFolder");
 std::filesystem::path toPath(const QString& text)
 {
     return std::filesystem::path(text.toStdU16String());
-}
-
-QString fromPath(const std::filesystem::path& path)
-{
-    return QString::fromStdU16String(path.u16string());
 }
 
 // How the boxes name a command, in their captions.

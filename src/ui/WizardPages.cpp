@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "ui/Application.h"
 #include "ui/Pictures.h"
+#include "ui/QtText.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -52,11 +53,6 @@ constexpr int kWelcomePage = 0;
 constexpr int kMethodsPage = 4;
 constexpr int kBenefitsPage = 9;
 constexpr int kFinishPage = static_cast<int>(kPageCount) - 1;
-
-QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Record text is 8-bit text in the system's code page.
 QString fromRecordText(const std::string& text)

@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,12 +63,6 @@ inline void setUpTestApplication()
 inline void clearSettings()
 {
     QSettings().clear();
-}
-
-// Text of the core (UTF-8) as Qt holds it.
-inline QString qstr(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline QString qpath(const std::filesystem::path& path)
