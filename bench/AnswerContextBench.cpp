@@ -1,9 +1,9 @@
 // The line under each question: choosing the sentences from the shipped templates once, and
 // filling every question's line with the answers, as each keystroke costs at most.
 
+#include "BenchData.h"
 #include "generation/AnswerContext.h"
 #include "model/CodePage.h"
-#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,15 +13,8 @@ using namespace quillomat;
 
 const std::vector<TemplateText>& shipped()
 {
-    static const std::vector<TemplateText> templates = readTemplateTexts(QUILLOMAT_SOURCE_DIR "/Templates");
+    static const std::vector<TemplateText> templates = readTemplateTexts(bench::kTemplateFolder);
     return templates;
-}
-
-ProjectRecord sample()
-{
-    ProjectRecord record;
-    loadProject(QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj", record);
-    return record;
 }
 
 // Once per template folder, when the window opens: the templates read beforehand.
@@ -38,7 +31,7 @@ void BM_ContextSentencesReadAndChosen(benchmark::State& state)
 {
     const CodePage page = CodePage::utf8();
     for (auto _ : state)
-        benchmark::DoNotOptimize(AnswerContexts(readTemplateTexts(QUILLOMAT_SOURCE_DIR "/Templates"), page));
+        benchmark::DoNotOptimize(AnswerContexts(readTemplateTexts(bench::kTemplateFolder), page));
 }
 BENCHMARK(BM_ContextSentencesReadAndChosen)->Unit(benchmark::kMillisecond);
 
@@ -48,7 +41,7 @@ void BM_ContextLinesOfEveryQuestion(benchmark::State& state)
 {
     const CodePage page = CodePage::utf8();
     const AnswerContexts contexts(shipped(), page);
-    const ProjectRecord record = state.range(0) != 0 ? sample() : ProjectRecord();
+    const ProjectRecord record = state.range(0) != 0 ? bench::sampleProject() : ProjectRecord();
     for (auto _ : state) {
         for (const FieldInfo& info : catalogue())
             benchmark::DoNotOptimize(contexts.line(info.field, record, page));

@@ -1,9 +1,9 @@
 // The check before a run over the shipped templates: all hundred, read once each, with the
 // sample project (nothing to find) and with an empty project (every question unanswered).
 
+#include "BenchData.h"
 #include "generation/Check.h"
 #include "platform/FileSystem.h"
-#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -17,7 +17,7 @@ void BM_CheckShippedTemplates(benchmark::State& state)
 {
     ProjectRecord record;
     if (state.range(0) == 1)
-        loadProject(fs::path(QUILLOMAT_SOURCE_DIR) / "examples" / "sourdough.prj", record);
+        record = bench::sampleProject();
     RunSettings settings = defaultRunSettings();
     settings.outputFolder = fs::temp_directory_path() / "quillomat-bench-check";
     settings.templates = templateList(true, true);

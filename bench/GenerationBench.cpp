@@ -10,10 +10,10 @@
 // - BM_FillAgainstReadWrite: filling and wrapping the hundred letters in memory against
 //   reading and writing them in /dev/shm.
 
+#include "BenchData.h"
 #include "generation/GenerationRun.h"
 #include "generation/Substitution.h"
 #include "platform/FileSystem.h"
-#include "projectfile/ProjectFile.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -99,7 +99,7 @@ public:
         settings = defaultRunSettings();
         settings.outputFolder = m_root / "letters";
         settings.templates = templateList(true, true);
-        loadProject(fs::path(QUILLOMAT_SOURCE_DIR) / "examples" / "sourdough.prj", record);
+        record = bench::sampleProject();
         for (const TemplateEntry& entry : *settings.templates) {
             names.push_back(entry.fileName());
             kinds.push_back(entry.kind);

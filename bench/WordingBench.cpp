@@ -2,9 +2,9 @@
 // their lines whole (the step before it), and that a template of many forms costs in
 // proportion to its forms.
 
+#include "BenchData.h"
 #include "generation/TextLines.h"
 #include "generation/Wording.h"
-#include "projectfile/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -22,15 +22,14 @@ struct Shipped
     PlaceholderForm form;
 };
 
-const std::vector<Shipped>& shipped()
+const std::vector<Shipped>& shippedTexts()
 {
     static const std::vector<Shipped> templates = [] {
         std::vector<Shipped> out;
         for (int n = 1; n <= 50; ++n) {
             for (const auto& [extension, form] :
                  {std::pair{".html", PlaceholderForm::Html}, std::pair{".txt", PlaceholderForm::Text}}) {
-                std::ifstream in(std::string(QUILLOMAT_SOURCE_DIR "/Templates/Template") + std::to_string(n) +
-                                     extension,
+                std::ifstream in(bench::kTemplateFolder / ("Template" + std::to_string(n) + extension),
                                  std::ios::binary);
                 std::ostringstream bytes;
                 bytes << in.rdbuf();
@@ -42,17 +41,10 @@ const std::vector<Shipped>& shipped()
     return templates;
 }
 
-ProjectRecord sample()
-{
-    ProjectRecord record;
-    loadProject(QUILLOMAT_SOURCE_DIR "/examples/sourdough.prj", record);
-    return record;
-}
-
 void BM_ShippedLinesMadeWhole(benchmark::State& state)
 {
     for (auto _ : state) {
-        for (const Shipped& t : shipped())
+        for (const Shipped& t : shippedTexts())
             benchmark::DoNotOptimize(normalizeLines(t.text));
     }
 }
@@ -60,10 +52,10 @@ BENCHMARK(BM_ShippedLinesMadeWhole)->Unit(benchmark::kMicrosecond);
 
 void BM_ShippedWordingChosen(benchmark::State& state)
 {
-    const ProjectRecord record = sample();
+    const ProjectRecord record = bench::sampleProject();
     const CodePage page = CodePage::utf8();
     for (auto _ : state) {
-        for (const Shipped& t : shipped())
+        for (const Shipped& t : shippedTexts())
             benchmark::DoNotOptimize(chooseWording(normalizeLines(t.text), t.form, record, page));
     }
 }
@@ -71,7 +63,7 @@ BENCHMARK(BM_ShippedWordingChosen)->Unit(benchmark::kMicrosecond);
 
 void BM_ManyForms(benchmark::State& state)
 {
-    const ProjectRecord record = sample();
+    const ProjectRecord record = bench::sampleProject();
     const CodePage page = CodePage::utf8();
     std::string text;
     for (int i = 0; i < state.range(0); ++i)
