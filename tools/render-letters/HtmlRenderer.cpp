@@ -63,7 +63,7 @@ std::string htmlText(std::string_view text, char& previous)
 }
 
 // A part's element inside the form that the part was written as, if any.
-std::string withPartForm(const Block& block, std::size_t part, const std::string& element)
+std::string withHtmlPartForm(const Block& block, std::size_t part, const std::string& element)
 {
     if (part >= block.partConditions.size() || block.partConditions[part].empty())
         return element;
@@ -312,14 +312,15 @@ std::string renderHtml(const Letter& letter)
             const std::string tag = block.kind == BlockKind::BulletList ? "ul" : "ol";
             line("<" + tag + " style=\"margin: 0 0 18px; padding: 0 0 0 28px;\">");
             for (std::size_t i = 0; i < block.parts.size(); ++i)
-                line(withPartForm(block, i, "<li style=\"margin: 0 0 8px;\">" + htmlInline(block.parts[i]) + "</li>"));
+                line(withHtmlPartForm(block, i,
+                                      "<li style=\"margin: 0 0 8px;\">" + htmlInline(block.parts[i]) + "</li>"));
             line("</" + tag + ">");
             break;
         }
         case BlockKind::Box:
             line(boxOpen(look));
             for (std::size_t i = 0; i < block.parts.size(); ++i)
-                line(withPartForm(block, i, paragraph + htmlInline(block.parts[i]) + "</p>"));
+                line(withHtmlPartForm(block, i, paragraph + htmlInline(block.parts[i]) + "</p>"));
             line(std::string(kBoxClose));
             break;
         case BlockKind::Button:

@@ -18,7 +18,7 @@ std::string textInline(const Inline& in)
 }
 
 // A part's line inside the form that the part was written as, if any.
-std::string withPartForm(const Block& block, std::size_t part, const std::string& line)
+std::string withTextPartForm(const Block& block, std::size_t part, const std::string& line)
 {
     if (part >= block.partConditions.size() || block.partConditions[part].empty())
         return line;
@@ -57,7 +57,7 @@ std::string renderText(const Letter& letter)
             break;
         case BlockKind::BulletList:
             for (std::size_t i = 0; i < block.parts.size(); ++i)
-                line(withPartForm(block, i, "* " + textInline(block.parts[i])));
+                line(withTextPartForm(block, i, "* " + textInline(block.parts[i])));
             break;
         case BlockKind::NumberedList:
             for (std::size_t i = 0; i < block.parts.size(); ++i)
@@ -67,7 +67,7 @@ std::string renderText(const Letter& letter)
             for (std::size_t i = 0; i < block.parts.size(); ++i) {
                 if (i > 0)
                     text += kCrLf;
-                line(withPartForm(block, i, textInline(block.parts[i])));
+                line(withTextPartForm(block, i, textInline(block.parts[i])));
             }
             break;
         case BlockKind::Button:
