@@ -13,11 +13,6 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # many run at once as there are processors.
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 
-# The Windows and fuzz builds, which developers rarely rebuild file by file, compile a library's
-# sources together, a few to a translation unit (CMake's unity build): they then take half the
-# processor time. A helper of one source file therefore never shares its name with another's.
-WHOLE_BUILD = -DCMAKE_UNITY_BUILD=ON
-
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
 .PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows \
@@ -111,8 +106,7 @@ windows-deps:
 
 define windows-build
 	@cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(RELEASE_FLAGS) -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON \
-		$(WHOLE_BUILD)
+		-DCMAKE_BUILD_TYPE=Release $(RELEASE_FLAGS) -DQUILLOMAT_GUI=OFF -DQUILLOMAT_BENCH=OFF -DQUILLOMAT_WERROR=ON
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@rm -rf $(WINDOWS_BUILD)/zip && mkdir -p $(WINDOWS_BUILD)/zip/quillomat
 	@cp -r $(WINDOWS_BUILD)/bin/quillomat-cli.exe Templates README.md $(WINDOWS_BUILD)/zip/quillomat/
@@ -161,8 +155,7 @@ FUZZ_SECONDS       ?= 180
 FUZZ_SMOKE_SECONDS ?= 20
 
 define fuzz-targets
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE= -DQUILLOMAT_FUZZ=ON \
-		$(WHOLE_BUILD)
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE= -DQUILLOMAT_FUZZ=ON
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-projectfile fuzz-letter
 endef
 
