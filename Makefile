@@ -16,7 +16,7 @@ TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 CONFIGURE = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RELEASE_FLAGS) -DQUILLOMAT_WERROR=ON
 
 .PHONY: all deps build nogui run test linux-test package bench asan fuzz fuzz-build fuzz-smoke format clean windows \
-	windows-deps windows-test wine-prefix test-linux-packages test-windows-packages test-linux-build test-linux \
+	windows-deps windows-test wine-prefix test-build-packages test-packages test-linux-build test-linux \
 	test-fuzz-build test-fuzz test-windows-build test-wine-prefix test-windows
 
 all: build
@@ -43,30 +43,30 @@ run: build
 	$(BUILD)/bin/quillomat
 
 # Every part starts as soon as what it needs is there. The packages are installed one apt run at
-# a time, the Linux ones first: the fuzz build (clang only) compiles meanwhile, and the Linux
-# build while the Windows packages are installed. The Linux tests wait for every package, since
-# nothing may be installed while the package tests run dpkg; they run beside the Windows build,
-# the fuzz run and the Windows tests, which use the processor while they wait for the disk.
-# Each part's output comes whole.
+# a time, what the Linux build needs first: the fuzz build (clang only) compiles meanwhile, and
+# the Linux build while the rest (the tests' tools, the Windows compiler and Wine) is installed.
+# The Linux tests wait for every package, since nothing may be installed while the package tests
+# run dpkg; they run beside the Windows build, the fuzz run and the Windows tests, which use the
+# processor while they wait for the disk. Each part's output comes whole.
 test:
 	@scripts/install-deps --compilers
 	@$(MAKE) --no-print-directory -j6 --output-sync=target test-linux test-fuzz test-windows
 
-test-linux-packages:
-	@scripts/install-deps
-test-windows-packages: test-linux-packages
+test-build-packages:
+	@scripts/install-deps --build
+test-packages: test-build-packages
 	@scripts/install-deps --windows
-test-linux-build: test-linux-packages
+test-linux-build: test-build-packages
 	$(linux-build)
-test-linux: test-linux-build test-windows-packages
+test-linux: test-linux-build test-packages
 	$(linux-tests)
 test-fuzz-build:
 	$(fuzz-targets)
 test-fuzz: test-fuzz-build
 	$(fuzz-smoke-run)
-test-windows-build: test-windows-packages
+test-windows-build: test-packages
 	$(windows-build)
-test-wine-prefix: test-windows-packages
+test-wine-prefix: test-packages
 	$(wine-boot)
 test-windows: test-windows-build test-wine-prefix
 	$(windows-tests)
