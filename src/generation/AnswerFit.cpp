@@ -25,17 +25,6 @@ bool isLower(char c)
     return c >= 'a' && c <= 'z';
 }
 
-char lowered(char c)
-{
-    return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
-}
-
 // Tags that end a sentence's run of words: what follows is a new paragraph, cell, heading,
 // list item or line.
 bool isBreakingTag(std::string_view name)
@@ -44,7 +33,7 @@ bool isBreakingTag(std::string_view name)
         "p",  "br", "li",  "ul",    "ol",         "h1",   "h2",    "h3", "h4", "h5", "h6",      "td",
         "th", "tr", "div", "title", "blockquote", "body", "table", "hr", "dd", "dt", "section", "head"};
     return std::any_of(kBreaking.begin(), kBreaking.end(),
-                       [name](std::string_view tag) { return equalsIgnoringCase(tag, name); });
+                       [name](std::string_view tag) { return asciiEqualIgnoreCase(tag, name); });
 }
 
 // The name of the tag that spans [open, close]: "<p class=x>" and "</p>" are both "p".
@@ -65,7 +54,7 @@ bool isTransparentEntity(std::string_view entity)
     static constexpr std::array<std::string_view, 9> kTransparent{"&quot;", "&ldquo;", "&rdquo;", "&lsquo;", "&rsquo;",
                                                                   "&nbsp;", "&#8220;", "&#8221;", "&#160;"};
     return std::any_of(kTransparent.begin(), kTransparent.end(),
-                       [entity](std::string_view e) { return equalsIgnoringCase(e, entity); });
+                       [entity](std::string_view e) { return asciiEqualIgnoreCase(e, entity); });
 }
 
 bool isQuoteOrBracket(char c, bool before)
@@ -240,7 +229,7 @@ std::optional<std::string> loweredFirstLetter(std::string_view answer)
         }))
         return std::nullopt;
     std::string result(text);
-    result.front() = lowered(result.front());
+    result.front() = asciiLower(result.front());
     return result;
 }
 
@@ -254,7 +243,7 @@ std::optional<std::string> withoutFinalStop(std::string_view answer)
     static constexpr std::array<std::string_view, 12> kAbbreviations{
         "etc.", "e.g.", "i.e.", "inc.", "ltd.", "co.", "corp.", "jr.", "sr.", "st.", "vs.", "approx."};
     std::string lower(last);
-    std::transform(lower.begin(), lower.end(), lower.begin(), lowered);
+    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
     if (std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) != kAbbreviations.end())
         return std::nullopt;
     // "U.S.": a word with another full stop inside is an abbreviation.
@@ -283,7 +272,7 @@ std::optional<StatedNumber> statedNumber(std::string_view answer)
         return StatedNumber{value, start, word.size(), false};
     }
     for (std::size_t n = 0; n < kNumberWords.size(); ++n) {
-        if (equalsIgnoringCase(word, kNumberWords[n]))
+        if (asciiEqualIgnoreCase(word, kNumberWords[n]))
             return StatedNumber{n, start, word.size(), true};
     }
     return std::nullopt;
@@ -296,7 +285,7 @@ bool endsWithIgnoringCase(std::string_view word, std::string_view ending)
     if (word.size() < ending.size())
         return false;
     for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (lowered(word[word.size() - ending.size() + i]) != ending[i])
+        if (asciiLower(word[word.size() - ending.size() + i]) != ending[i])
             return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "generation/PlaceholderScan.h"
 #include "generation/Substitution.h"
 #include "generation/Wording.h"
+#include "model/Ascii.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
@@ -392,10 +393,7 @@ bool isLinkAddress(std::string_view address)
         return false;
     address.remove_prefix(first);
     for (const std::string_view scheme : {"http:", "https:", "mailto:"}) {
-        if (address.size() >= scheme.size() &&
-            std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
-                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-            }))
+        if (asciiStartsWithIgnoreCase(address, 0, scheme))
             return true;
     }
     return false;

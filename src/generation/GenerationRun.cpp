@@ -6,6 +6,7 @@
 #include "generation/TextLines.h"
 #include "generation/Wording.h"
 #include "generation/Wrap.h"
+#include "model/Ascii.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
@@ -30,12 +31,7 @@ fs::path absoluteFolder(const fs::path& folder)
 
 bool isTextTemplate(const std::string& fileName)
 {
-    std::string extension = fs::path(fileName).extension().string();
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension == ".txt";
+    return asciiEqualIgnoreCase(fs::path(fileName).extension().string(), ".txt");
 }
 
 std::string readTemplate(const fs::path& path)

@@ -100,18 +100,6 @@ std::size_t afterLineBreak(std::string_view text, std::size_t at)
     return at < text.size() && isLineBreak(text[at]) ? at + 1 : at;
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(text[i]) != lower(prefix[i]))
-            return false;
-    }
-    return true;
-}
-
 // An HTML title as plain text: the entities a title holds written out, others kept.
 std::string plainTitle(std::string_view html)
 {
@@ -227,8 +215,7 @@ std::map<int, std::string> letterAngles(std::string_view readme)
             cells.push_back(trimmed(rest.substr(0, bar), " \t"));
             rest.remove_prefix(bar + 1);
         }
-        if (cells.size() < 3 || cells[0].empty() ||
-            !std::all_of(cells[0].begin(), cells[0].end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        if (cells.size() < 3 || cells[0].empty() || !std::all_of(cells[0].begin(), cells[0].end(), isAsciiDigit) ||
             cells[0].size() > 3)
             continue;
         angles[std::stoi(std::string(cells[0]))] = std::string(cells[2]);
@@ -240,7 +227,7 @@ std::string templateTitle(std::string_view templateBytes, std::size_t limit)
 {
     std::string title;
     for (std::size_t i = 0; i < templateBytes.size(); ++i) {
-        if (startsWithIgnoringCase(templateBytes.substr(i), "<title>")) {
+        if (asciiStartsWithIgnoreCase(templateBytes, i, "<title>")) {
             const std::size_t from = i + 7;
             const std::size_t to = templateBytes.find('<', from);
             title =

@@ -13,17 +13,6 @@ namespace quillomat {
 
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
-{
-    if (at > text.size() || text.size() - at < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (asciiLower(text[at + i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // ---- HTML to the words a reader sees ------------------------------------------------------
 
 constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
@@ -40,7 +29,7 @@ constexpr std::string_view kBlockTags[] = {"p",   "h1",    "h2",         "h3", "
 std::string tagName(std::string_view text, std::size_t at)
 {
     std::string name;
-    while (at < text.size() && (isAsciiLetter(text[at]) || (text[at] >= '0' && text[at] <= '9')))
+    while (at < text.size() && (isAsciiLetter(text[at]) || isAsciiDigit(text[at])))
         name += asciiLower(text[at++]);
     return name;
 }
@@ -50,7 +39,7 @@ std::size_t pastElement(std::string_view text, std::size_t at, std::string_view 
 {
     const std::string closing = "</" + std::string(name);
     for (std::size_t i = text.find('<', at); i != npos; i = text.find('<', i + 1)) {
-        if (startsWithIgnoringCase(text, i, closing)) {
+        if (asciiStartsWithIgnoreCase(text, i, closing)) {
             const std::size_t end = text.find('>', i);
             return end == npos ? text.size() : end + 1;
         }
@@ -85,8 +74,9 @@ std::string withoutTags(std::string_view text)
             continue;
         }
         if (c == '&') {
-            const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                             [&](const auto& e) { return startsWithIgnoringCase(text, i, e.first); });
+            const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities), [&](const auto& e) {
+                return asciiStartsWithIgnoreCase(text, i, e.first);
+            });
             if (entity != std::end(kEntities)) {
                 out += entity->second;
                 i += entity->first.size() - 1;
@@ -157,7 +147,7 @@ private:
     {
         for (const std::string_view label : kOpeningLabels) {
             const std::size_t name = at + 1 + label.size() + 1;
-            if (!startsWithIgnoringCase(m_text, at + 1, label) || name >= m_text.size() || m_text[name - 1] != ' ' ||
+            if (!asciiStartsWithIgnoreCase(m_text, at + 1, label) || name >= m_text.size() || m_text[name - 1] != ' ' ||
                 m_text[name] != '<')
                 continue;
             const std::size_t close = m_text.find_first_of(">\n", name);
@@ -182,7 +172,7 @@ private:
         while (name < m_text.size() && m_text[name] == ' ')
             ++name;
         const auto fits = [&](std::string_view label) {
-            return startsWithIgnoringCase(m_text, name, label) && name + label.size() < m_text.size() &&
+            return asciiStartsWithIgnoreCase(m_text, name, label) && name + label.size() < m_text.size() &&
                    m_text[name + label.size()] == ':';
         };
         if (count) {
@@ -346,7 +336,7 @@ private:
 
     // "[if <contact>: ...]": its words stand in a letter only with an answer, but they are
     // what the line shows for that answer.
-    bool presence(const Node& form) const { return startsWithIgnoringCase(m_text, form.begin + 1, "if "); }
+    bool presence(const Node& form) const { return asciiStartsWithIgnoreCase(m_text, form.begin + 1, "if "); }
 
     // Whether a form is the whole of its line, with nothing but blanks before or after it.
     bool aloneOnLine(const Line& line, const Region& region, std::size_t n) const
@@ -456,7 +446,7 @@ bool namedByOpening(std::string_view text, std::size_t offset)
     for (const std::string_view label : kOpeningLabels) {
         const std::size_t length = label.size() + 2;
         if (offset >= length && text[offset - length] == '[' && text[offset - 1] == ' ' &&
-            startsWithIgnoringCase(text, offset - length + 1, label))
+            asciiStartsWithIgnoreCase(text, offset - length + 1, label))
             return true;
     }
     return false;

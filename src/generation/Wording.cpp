@@ -37,7 +37,7 @@ bool isCount(Label label)
 
 bool isDigitOrDot(char c)
 {
-    return (c >= '0' && c <= '9') || c == '.';
+    return isAsciiDigit(c) || c == '.';
 }
 
 bool says(std::string_view answer)

@@ -37,6 +37,13 @@ constexpr bool asciiEqualIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// Whether `text` holds `prefix` at `at`, without regard to the letter case of A to Z.
+constexpr bool asciiStartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return at <= text.size() && text.size() - at >= prefix.size() &&
+           asciiEqualIgnoreCase(text.substr(at, prefix.size()), prefix);
+}
+
 // The position of the first CR or LF at or after `from`, or npos. (find_first_of("\r\n")
 // searches the two characters once for every byte.)
 constexpr std::size_t findLineBreak(std::string_view text, std::size_t from = 0)
