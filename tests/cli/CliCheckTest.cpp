@@ -237,9 +237,10 @@ TEST_F(CliCheckTest, GenerateWithoutStrictStillWritesIncompleteLetters)
 // and a plain run stops there with the same cause.
 TEST_F(CliCheckTest, LetterTooLargeIsForeseen)
 {
-    writeBytes(templates / "Template24.txt", "<product> <product>\r\n");
+    // 1,100 times an answer of 64 KB.
+    writeBytes(templates / "Template24.txt", repeated("<product> ", 1100) + "\r\n");
     writeBytes(project, "[Project]\r\nCB3=1\r\nOutputDirectory=" + (dir / "out").string() +
-                            "\r\nTopic=golf\r\nDiscoveries=a~~b\r\nProduct=" + std::string(std::size_t{33} << 20, 'x') +
+                            "\r\nTopic=golf\r\nDiscoveries=a~~b\r\nProduct=" + std::string(std::size_t{64} << 10, 'x') +
                             "\r\n");
     const std::string said = "The letter of template " + (templates / "Template24.txt").string() +
                              " would grow past 64 MB: the answers and lists it shows are too long.";

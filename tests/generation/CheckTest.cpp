@@ -150,9 +150,10 @@ TEST_F(CheckTest, LetterThatWouldReplaceTheProjectFileStopsTheRun)
 
 TEST_F(CheckTest, LetterThatWouldPassTheLimitStopsTheRun)
 {
-    write(kText1, "<product> <product>\r\n");
+    // 1,100 times an answer of 64 KB: each placeholder filled once already passes 64 MB.
+    write(kText1, repeated("<product> ", 1100) + "\r\n");
     write(kText2, "<activity>\r\n");
-    record.setText(Field::Product, std::string(std::size_t{33} << 20, 'x'));
+    record.setText(Field::Product, std::string(std::size_t{64} << 10, 'x'));
     std::vector<Finding> findings = check();
     ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::LetterTooLarge});
     EXPECT_EQ(findings[0].letter->fileName(), "Template1.txt");
@@ -161,6 +162,7 @@ TEST_F(CheckTest, LetterThatWouldPassTheLimitStopsTheRun)
     EXPECT_TRUE(stopsTheRun(findings[0]));
 
     // Sixteen times the next placeholder in each answer: filled again and again.
+    writeBytes(templates / kText1.fileName(), "<product> <product>\r\n");
     record.setText(Field::Product, "");
     const Field chain[] = {Field::Topic, Field::Experts, Field::Product, Field::Site, Field::Location};
     const char* next[] = {"<experts>", "<product>", "<name>", "<location>", "<practitioners>"};

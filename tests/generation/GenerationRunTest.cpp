@@ -563,15 +563,17 @@ TEST_P(UnreadableTemplateTest, StopsWithCannotOpenAndTheSystemsReason)
     EXPECT_EQ(observer.events, startedProgressFinished(50, 3));
 }
 
-// An answer too long in itself is named as the cause, not placeholders filled again and again;
-// so is a list whose lines would pass the limit while they are written out.
+// Answers too long in themselves (the letter passes the limit with each placeholder filled once)
+// are named as the cause, not placeholders filled again and again; so is a list whose lines would
+// pass the limit while they are written out.
 TEST_F(GenerationRunTest, LetterOfTooLongAnswersNamesThemAsTheCause)
 {
     chooseOnly(Field::CheckBox3);
     outputTo(dir / "out");
-    writeBytes(templatePath("Template2.txt"), "<product> <product>\r\n");
+    // 1,100 times an answer of 64 KB, and 7,000 lines of 10 KB.
+    writeBytes(templatePath("Template2.txt"), repeated("<product> ", 1100) + "\r\n");
     writeBytes(templatePath("Template3.txt"), std::string(10000, '.') + "<fact #>\r\n");
-    record.setText(Field::Product, std::string(std::size_t{33} << 20, 'x'));
+    record.setText(Field::Product, std::string(std::size_t{64} << 10, 'x'));
     std::string facts;
     for (int i = 0; i < 7000; ++i)
         facts += "f\r\n";

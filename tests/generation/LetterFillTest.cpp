@@ -1,5 +1,6 @@
 #include "StepByStep.h"
 #include "TestCodePages.h"
+#include "TestSupport.h"
 #include "generation/Substitution.h"
 
 #include <algorithm>
@@ -11,19 +12,12 @@
 #include <vector>
 
 using namespace quillomat;
+using quillomat::test::repeated;
+using quillomat::test::stepByStep;
 using quillomat::testing_support::codePageOf;
 using quillomat::testing_support::Page;
-using quillomat::test::stepByStep;
 
 namespace {
-
-std::string repeated(std::string_view text, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 // Every placeholder in text form, numbered ones with 1 to `maxNumber` (none for 0).
 std::vector<std::string> allPlaceholders(int maxNumber)

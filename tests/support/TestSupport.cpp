@@ -27,6 +27,15 @@ void writeBytes(const fs::path& path, std::string_view bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+std::string repeated(std::string_view text, std::size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 std::vector<std::string> listFolder(const fs::path& folder)
 {
     std::vector<std::string> names;

@@ -50,6 +50,9 @@ private:
 std::string readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// `text` written `times` times in a row.
+std::string repeated(std::string_view text, std::size_t times);
+
 // The names in `folder`, sorted (to check that no temporary file was left behind).
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
