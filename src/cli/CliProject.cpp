@@ -41,11 +41,10 @@ std::optional<CliProject> loadCliProject(const RunOptions& options, CliStreams s
         printCurrentException(streams);
         return std::nullopt;
     }
-    project.settings = defaultRunSettings();
+    project.settings = projectRunSettings(path);
     if (options.templates)
         project.settings.templateFolder = *options.templates;
     project.settings.templates = options.kinds;
-    project.settings.projectFile = path;
     return project;
 }
 

@@ -235,6 +235,14 @@ RunSettings defaultRunSettings()
     return settings;
 }
 
+RunSettings projectRunSettings(const fs::path& projectFile)
+{
+    RunSettings settings;
+    settings.templateFolder = programFolder() / std::string(kTemplateFolderName);
+    settings.projectFile = projectFile;
+    return settings;
+}
+
 RunResult runGeneration(const ProjectRecord& record, const RunSettings& settings, RunObserver& observer,
                         const CodePage& codePage)
 {

@@ -94,6 +94,11 @@ struct RunSettings
 // folder, no project file.
 RunSettings defaultRunSettings();
 
+// Settings for a project that has its file: the Templates folder beside the program. Its
+// letters go beside the file, so the documents folder is not looked up (on Windows that loads
+// the shell).
+RunSettings projectRunSettings(const std::filesystem::path& projectFile);
+
 // A run that is refused (all but Produced) writes nothing and creates no folder. The
 // front-ends word the outcome with runOutcomeText().
 enum class RunOutcome

@@ -9,6 +9,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 // clang-format on
+#include <memory>
+#include <type_traits>
 #else
 #include <fstream>
 #include <optional>
@@ -23,7 +25,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifndef _WIN32
+#ifdef _WIN32
+struct LibraryRelease
+{
+    void operator()(HMODULE library) const { FreeLibrary(library); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
+
+// A system library, only from the system folder.
+Library systemLibrary(const wchar_t* name)
+{
+    return Library(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+template <typename Function> Function libraryFunction(const Library& library, const char* name)
+{
+    if (!library)
+        return nullptr;
+    // Through the generic function type, which GetProcAddress's result converts to and from.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library.get(), name)));
+}
+
+// The known Documents folder, asked of the shell. Its libraries are loaded only here: linked
+// with the program, they would bring the window system into every run of quillomat-cli.
+fs::path knownDocumentsFolder()
+{
+    using GetKnownFolderPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+    using TaskMemoryFree = void(WINAPI*)(LPVOID);
+    const Library shell = systemLibrary(L"shell32.dll");
+    const Library com = systemLibrary(L"ole32.dll");
+    const auto getKnownFolderPath = libraryFunction<GetKnownFolderPath>(shell, "SHGetKnownFolderPath");
+    const auto taskMemoryFree = libraryFunction<TaskMemoryFree>(com, "CoTaskMemFree");
+    if (!getKnownFolderPath || !taskMemoryFree)
+        return {};
+    PWSTR known = nullptr;
+    fs::path folder;
+    if (SUCCEEDED(getKnownFolderPath(FOLDERID_Documents, 0, nullptr, &known)) && known)
+        folder = known;
+    taskMemoryFree(known);
+    return folder;
+}
+#else
 fs::path homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -97,13 +139,8 @@ std::optional<fs::path> xdgDocumentsFolder(const fs::path& home)
 fs::path documentsFolder()
 {
 #ifdef _WIN32
-    PWSTR known = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &known)) && known && *known) {
-        fs::path folder(known);
-        CoTaskMemFree(known);
-        return folder;
-    }
-    CoTaskMemFree(known);
+    if (fs::path known = knownDocumentsFolder(); !known.empty())
+        return known;
     if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile && *profile)
         return fs::path(profile);
     return {};

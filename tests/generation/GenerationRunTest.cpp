@@ -70,6 +70,15 @@ TEST(DefaultRunSettings, PointAtTheTemplatesBesideTheProgramAndTheDocumentsFolde
     EXPECT_FALSE(settings.templates.has_value());
 }
 
+TEST(DefaultRunSettings, OfAProjectFilePointAtTheTemplatesBesideTheProgramAndTheFile)
+{
+    const RunSettings settings = projectRunSettings("letters/golf.prj");
+    EXPECT_EQ(settings.templateFolder, fs::canonical(QUILLOMAT_BIN_DIR) / "Templates");
+    EXPECT_EQ(settings.projectFile, fs::path("letters/golf.prj"));
+    EXPECT_FALSE(settings.outputFolder.has_value());
+    EXPECT_FALSE(settings.templates.has_value());
+}
+
 // ---------------------------------------------------------------------------------------
 // Whole runs in a temporary folder: the templates are in <tmp>/program/Templates, the
 // documents folder is <tmp>/documents, and the project is untitled unless a test says otherwise.

@@ -104,3 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 #endif
+
+#ifdef _WIN32
+// The shell's known Documents folder, under Wine as on Windows: a folder of the user's profile,
+// not the profile itself (what is left when the shell cannot be asked).
+TEST(DocumentsFolder, IsTheShellsKnownFolder)
+{
+    const fs::path folder = documentsFolder();
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_NE(folder, fs::path(profile));
+}
+#endif
