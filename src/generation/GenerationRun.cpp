@@ -77,6 +77,11 @@ private:
     RunObserver& m_observer;
 };
 
+fs::path templatesBesideTheProgram()
+{
+    return programFolder() / std::string(kTemplateFolderName);
+}
+
 } // namespace
 
 std::string TemplateEntry::fileName() const
@@ -230,7 +235,7 @@ int progressPercent(int k, int total)
 RunSettings defaultRunSettings()
 {
     RunSettings settings;
-    settings.templateFolder = programFolder() / std::string(kTemplateFolderName);
+    settings.templateFolder = templatesBesideTheProgram();
     settings.documentsFolder = documentsFolder();
     return settings;
 }
@@ -238,7 +243,7 @@ RunSettings defaultRunSettings()
 RunSettings projectRunSettings(const fs::path& projectFile)
 {
     RunSettings settings;
-    settings.templateFolder = programFolder() / std::string(kTemplateFolderName);
+    settings.templateFolder = templatesBesideTheProgram();
     settings.projectFile = projectFile;
     return settings;
 }

@@ -70,7 +70,7 @@ TEST(DefaultRunSettings, PointAtTheTemplatesBesideTheProgramAndTheDocumentsFolde
     EXPECT_FALSE(settings.templates.has_value());
 }
 
-TEST(DefaultRunSettings, OfAProjectFilePointAtTheTemplatesBesideTheProgramAndTheFile)
+TEST(ProjectRunSettings, PointAtTheTemplatesBesideTheProgramAndTheFile)
 {
     const RunSettings settings = projectRunSettings("letters/golf.prj");
     EXPECT_EQ(settings.templateFolder, fs::canonical(QUILLOMAT_BIN_DIR) / "Templates");
