@@ -301,12 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                         const char* chain[][2] = {{"Topic", "<experts>"},          {"Experts", "<product>"},
                                                   {"Product", "<name>"},           {"Site", "<location>"},
                                                   {"Location", "<practitioners>"}, {"practitioners", "<not one>"}};
-                        for (const auto& [key, next] : chain) {
-                            project += std::string(key) + "=";
-                            for (int i = 0; i < 16; ++i)
-                                project += next;
-                            project += "\r\n";
-                        }
+                        for (const auto& [key, next] : chain)
+                            project += std::string(key) + "=" + repeated(next, 16) + "\r\n";
                         writeBytes(tmp / "letters.prj", project);
                     },
                     withArgs(kDefaultArgs, {"--kind", "text"}),

@@ -166,12 +166,8 @@ TEST_F(CheckTest, LetterThatWouldPassTheLimitStopsTheRun)
     record.setText(Field::Product, "");
     const Field chain[] = {Field::Topic, Field::Experts, Field::Product, Field::Site, Field::Location};
     const char* next[] = {"<experts>", "<product>", "<name>", "<location>", "<practitioners>"};
-    for (std::size_t i = 0; i < std::size(chain); ++i) {
-        std::string answer;
-        for (int k = 0; k < 16; ++k)
-            answer += next[i];
-        record.setText(chain[i], answer);
-    }
+    for (std::size_t i = 0; i < std::size(chain); ++i)
+        record.setText(chain[i], repeated(next[i], 16));
     record.setText(Field::practitioners, std::string(200, 'p'));
     findings = check();
     ASSERT_EQ(kinds(findings), std::vector<FindingKind>{FindingKind::LetterTooLarge});

@@ -583,10 +583,7 @@ TEST_F(GenerationRunTest, LetterOfTooLongAnswersNamesThemAsTheCause)
     writeBytes(templatePath("Template2.txt"), repeated("<product> ", 1100) + "\r\n");
     writeBytes(templatePath("Template3.txt"), std::string(10000, '.') + "<fact #>\r\n");
     record.setText(Field::Product, std::string(std::size_t{64} << 10, 'x'));
-    std::string facts;
-    for (int i = 0; i < 7000; ++i)
-        facts += "f\r\n";
-    record.setText(Field::Facts, facts);
+    record.setText(Field::Facts, repeated("f\r\n", 7000));
     for (const char* tooLarge : {"Template2.txt", "Template3.txt"}) {
         try {
             run();
@@ -761,12 +758,8 @@ TEST_F(GenerationRunTest, LetterThatWouldGrowWithoutEndStopsTheRun)
         {Field::Product, "<name>"},          {Field::Site, "<location>"},   {Field::Location, "<practitioners>"},
         {Field::practitioners, "<not one>"}, {Field::not_one, "<not two>"}, {Field::not_two, "<not three>"},
         {Field::not_three, "and so on"}};
-    for (const auto& [field, next] : chain) {
-        std::string answer;
-        for (int i = 0; i < 16; ++i)
-            answer += next;
-        record.setText(field, answer);
-    }
+    for (const auto& [field, next] : chain)
+        record.setText(field, repeated(next, 16));
 
     try {
         run();

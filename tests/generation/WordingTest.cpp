@@ -3,6 +3,8 @@
 
 #include "generation/Wording.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace quillomat::test {
@@ -70,19 +72,11 @@ TEST(Wording, AnOpeningInsideACharacterIsNone)
 
 TEST(Wording, DeepNestingStaysText)
 {
-    std::string text;
-    for (int i = 0; i < 40; ++i)
-        text += "[if <tool>: ";
-    text += "x";
-    for (int i = 0; i < 40; ++i)
-        text += "]";
+    const std::string text = repeated("[if <tool>: ", 40) + "x" + std::string(40, ']');
     ProjectRecord record;
     EXPECT_EQ(choose(text, record), "");
     record.setText(Field::tool, "t");
-    std::string deeper;
-    for (int i = 0; i < 8; ++i)
-        deeper += "[if <tool>: ";
-    EXPECT_EQ(choose(text, record), deeper + "x" + std::string(8, ']'));
+    EXPECT_EQ(choose(text, record), repeated("[if <tool>: ", 8) + "x" + std::string(8, ']'));
 }
 
 TEST(Wording, ProblemsNameTheirLines)
